@@ -1,0 +1,186 @@
+// Writes and reads an index of 100,000 items mixed as in a real store and compares the
+// times with plain fwrite/fread of the same number of bytes. Prints the medians, the peak
+// memory of a load relative to the file size, and as its last two lines the save and load
+// ratios.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/clip_store.h"
+#include "store/general_clip_item.h"
+#include "store/picture_clip_item.h"
+#include "store/text_clip_item.h"
+#include "tests/fakes/fake_env.h"
+
+using namespace corvanta;
+using namespace corvanta::testing;
+
+namespace {
+
+// A clipboard holding one format, enough to create items through the capture path.
+class OneFormatClipboard : public Clipboard {
+public:
+    std::uint32_t number = 0;
+    Bytes bytes;
+    std::vector<std::uint32_t> formats() override { return {number}; }
+    std::optional<Bytes> data(std::uint32_t f) override {
+        if (f != number) return std::nullopt;
+        return bytes;
+    }
+    std::optional<std::string> registeredName(std::uint32_t) override { return std::nullopt; }
+    std::uint32_t registerFormat(const std::string&) override { return kFirstRegisteredFormat; }
+
+protected:
+    void emptyClipboard() override {}
+    void addFormat(std::uint32_t, Bytes) override {}
+};
+
+constexpr int kItems = 100000;
+constexpr int kCategories = 20;
+constexpr int kRuns = 7;
+
+std::string randomText(std::mt19937& rng, std::size_t n) {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,\n";
+    std::string s(n, ' ');
+    for (char& c : s) c = kChars[rng() % (sizeof kChars - 1)];
+    return s;
+}
+
+void buildStore(StoreEnv& env, ClipStore& store) {
+    store.makeDefault();
+    for (int c = 1; c < kCategories; ++c) store.addCategory("Category " + std::to_string(c));
+    std::mt19937 rng(42);
+    OneFormatClipboard clip;
+    for (int i = 0; i < kItems; ++i) {
+        const double time = 738000.0 + i / 1000.0;
+        const int node = 1 + i % kCategories;
+        const int roll = i % 20;  // 16 of 20 in-memory texts, 2 file texts, 1 general, 1 picture
+        std::unique_ptr<TClipItem> item;
+        int page = TextPage;
+        if (roll < 16) {
+            std::string t = randomText(rng, 20 + rng() % 481);
+            t.push_back('\0');
+            item = TTextClipItem::CreateFromBlock(env, t, "Document - Editor", "editor", time, 0);
+        } else if (roll < 18) {
+            std::string t = randomText(rng, 1100 + rng() % 2000);
+            item = TTextClipItem::CreateFromBlock(env, t, "Terminal", "xterm", time, 0);
+        } else if (roll == 18) {
+            clip.number = 0xC000;
+            clip.bytes = Bytes(16 + rng() % 600, 0x5A);
+            item = TGeneralClipItem::CreateFromClipboard(env, clip, 0xC000, "text/html", "Browser",
+                                                         "firefox", time, 1);
+            page = OthersPage;
+        } else {
+            clip.number = kFormatBitmap;
+            clip.bytes = Bytes(64, 0x42);
+            item = TPictureClipItem::CreateFromClipboard(env, clip, "Image", "gimp", time, 0,
+                                                         PictureKind::Bitmap);
+            page = BitmapsPage;
+        }
+        store.page(page).node(node).list.append("Text", std::move(item));
+    }
+}
+
+double seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+template <typename F>
+double medianSeconds(F&& f) {
+    std::vector<double> t;
+    for (int r = 0; r < kRuns; ++r) {
+        auto start = std::chrono::steady_clock::now();
+        f();
+        t.push_back(seconds(std::chrono::steady_clock::now() - start));
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+    }
+    return 0;
+}
+
+// Loads the index in a child process and returns its peak memory growth in bytes.
+long peakLoadBytes(const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        long before = statusKb("VmRSS:");
+        {
+            TestEnv t;
+            ClipStore store;
+            Bytes file = t.files.readFile(path);
+            readIndex(t.env, file, store);
+            long peak = statusKb("VmHWM:");
+            long grown = (peak - before) * 1024;
+            if (write(fds[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    long grown = -1;
+    if (read(fds[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return grown;
+}
+
+}  // namespace
+
+int main() {
+    TestEnv t;
+    ClipStore store;
+    buildStore(t.env, store);
+    const std::string index = t.dir.file("corvanta.dta");
+    const std::string plain = t.dir.file("plain.bin");
+
+    Bytes image = writeIndex(store);
+    const std::size_t size = image.size();
+
+    const double save = medianSeconds([&] { t.files.writeFileDurably(index, writeIndex(store)); });
+    const double saveNoSync = medianSeconds([&] { t.files.writeFile(index, writeIndex(store)); });
+    const double plainWrite = medianSeconds([&] {
+        FILE* f = std::fopen(plain.c_str(), "wb");
+        std::fwrite(image.data(), 1, image.size(), f);
+        std::fclose(f);
+    });
+    const double load = medianSeconds([&] {
+        ClipStore loaded;
+        StoreEnv env(t.files, t.clock, t.locale, t.pictures);
+        readIndex(env, t.files.readFile(index), loaded);
+    });
+    Bytes buffer(size);
+    const double plainRead = medianSeconds([&] {
+        FILE* f = std::fopen(plain.c_str(), "rb");
+        if (std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) std::abort();
+        std::fclose(f);
+    });
+    const long peak = peakLoadBytes(index);
+
+    std::printf("items: %d, index file: %zu bytes\n", kItems, size);
+    std::printf("save (serialise + durable write, fsync): %.2f ms\n", save * 1e3);
+    std::printf("save without fsync: %.2f ms, plain fwrite: %.2f ms\n", saveNoSync * 1e3,
+                plainWrite * 1e3);
+    std::printf("load (read + parse): %.2f ms, plain fread: %.2f ms\n", load * 1e3,
+                plainRead * 1e3);
+    std::printf("peak memory of a load / file size: %.2f\n", double(peak) / double(size));
+    std::printf("index save ratio without fsync: %.2f\n", saveNoSync / plainWrite);
+    std::printf("index save ratio: %.2f\n", save / plainWrite);
+    std::printf("index load ratio: %.2f\n", load / plainRead);
+    return 0;
+}

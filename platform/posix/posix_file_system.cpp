@@ -1,0 +1,126 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace corvanta {
+namespace {
+
+std::string systemText(int err) { return std::strerror(err); }
+
+[[noreturn]] void throwCreate(const std::string& path, int err) {
+    throw FileError("Cannot create file " + path, systemText(err));
+}
+
+// Writes all bytes to fd; returns 0 or the errno of the failure.
+int writeAll(int fd, const Bytes& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+std::string directoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+Bytes PosixFileSystem::readFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("Cannot open file " + path, systemText(errno));
+    Bytes out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            throw FileError("Cannot open file " + path, systemText(err));
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return out;
+}
+
+void PosixFileSystem::writeFile(const std::string& path, const Bytes& data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throwCreate(path, errno);
+    int err = writeAll(fd, data);
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) throwCreate(path, err);
+}
+
+void PosixFileSystem::writeFileDurably(const std::string& path, const Bytes& data) {
+    std::string temp = path + ".new";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throwCreate(path, errno);
+    int err = writeAll(fd, data);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        throwCreate(path, err);
+    }
+    // Make the rename itself durable.
+    int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+bool PosixFileSystem::removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool PosixFileSystem::exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::int64_t> PosixFileSystem::fileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+std::optional<std::string> PosixFileSystem::moveAside(const std::string& from,
+                                                      const std::string& suffix) {
+    for (int n = 0; n < 1000; ++n) {
+        std::string to = from + suffix + (n == 0 ? "" : "." + std::to_string(n));
+        // link() fails when the name is taken, so an older kept copy is never replaced.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return to;
+        }
+        if (errno == EEXIST) continue;
+        // File systems without hard links: rename when the name is free.
+        struct stat st {};
+        if (::lstat(to.c_str(), &st) == 0) continue;
+        if (::rename(from.c_str(), to.c_str()) == 0) return to;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void PosixFileSystem::makeDirectory(const std::string& path) { ::mkdir(path.c_str(), 0700); }
+
+}  // namespace corvanta

@@ -1,0 +1,21 @@
+// FileSystem on POSIX files: owner-only modes, fsync before rename for durable writes.
+#pragma once
+
+#include "store/file_system.h"
+
+namespace corvanta {
+
+class PosixFileSystem : public FileSystem {
+public:
+    Bytes readFile(const std::string& path) override;
+    void writeFile(const std::string& path, const Bytes& data) override;
+    void writeFileDurably(const std::string& path, const Bytes& data) override;
+    bool removeFile(const std::string& path) override;
+    bool exists(const std::string& path) override;
+    std::optional<std::int64_t> fileSize(const std::string& path) override;
+    std::optional<std::string> moveAside(const std::string& from,
+                                         const std::string& suffix) override;
+    void makeDirectory(const std::string& path) override;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,95 @@
+#include "store/byte_stream.h"
+
+#include <cstring>
+
+#include "store/utf8.h"
+
+namespace corvanta {
+
+FormatError::FormatError(std::size_t offset, const std::string& what)
+    : std::runtime_error(what + " at byte " + std::to_string(offset)),
+      offset_(offset),
+      reason_(what) {}
+
+void ByteWriter::u16(std::uint16_t v) {
+    out_.push_back(static_cast<std::uint8_t>(v));
+    out_.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void ByteWriter::u32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void ByteWriter::f64(double v) {
+    std::uint64_t bits;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+}
+
+void ByteWriter::raw(const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    out_.insert(out_.end(), p, p + n);
+}
+
+void ByteWriter::str(const OptString& s) {
+    if (!s) {
+        u16(0);
+        return;
+    }
+    std::string_view v = utf8Prefix(*s, 0xFFFE);
+    u16(static_cast<std::uint16_t>(v.size() + 1));
+    raw(v.data(), v.size());
+    u8(0);
+}
+
+const std::uint8_t* ByteReader::need(std::size_t n, const char* what) {
+    if (n > size_ - pos_) {
+        throw FormatError(pos_, std::string("file ends inside ") + what);
+    }
+    const std::uint8_t* p = data_ + pos_;
+    pos_ += n;
+    return p;
+}
+
+std::uint8_t ByteReader::u8() { return *need(1, "a byte field"); }
+
+std::uint16_t ByteReader::u16() {
+    const std::uint8_t* p = need(2, "a 16-bit field");
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t ByteReader::u32() {
+    const std::uint8_t* p = need(4, "a 32-bit field");
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+double ByteReader::f64() {
+    const std::uint8_t* p = need(8, "a date field");
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= std::uint64_t(p[i]) << (8 * i);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+Bytes ByteReader::raw(std::size_t n) {
+    const std::uint8_t* p = need(n, "a data block");
+    return Bytes(p, p + n);
+}
+
+OptString ByteReader::str() {
+    std::size_t start = pos_;
+    std::uint16_t len = u16();
+    if (len == 0) return std::nullopt;
+    const std::uint8_t* p = need(len, "a string");
+    if (p[len - 1] != 0) throw FormatError(start, "string without its terminating zero");
+    // Characters up to the first zero: a stored string is a zero-terminated C string.
+    const char* c = reinterpret_cast<const char*>(p);
+    const void* zero = std::memchr(c, 0, len - 1u);
+    std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - c) : len - 1u;
+    return std::string(c, n);
+}
+
+}  // namespace corvanta

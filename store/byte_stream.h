@@ -1,0 +1,78 @@
+// Little-endian byte streams for the program's own file formats (index and profile file).
+// The reader never trusts its input: every read checks that the bytes are there and throws
+// FormatError with the offset where the data ran out or was wrong.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvanta {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A string that may be absent (a null reference in the stored form), which differs from "".
+using OptString = std::optional<std::string>;
+
+class FormatError : public std::runtime_error {
+public:
+    FormatError(std::size_t offset, const std::string& what);
+    std::size_t offset() const { return offset_; }
+    // What was wrong, without the offset, e.g. "file ends inside a string".
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::size_t offset_;
+    std::string reason_;
+};
+
+class ByteWriter {
+public:
+    void u8(std::uint8_t v) { out_.push_back(v); }
+    void u16(std::uint16_t v);
+    void u32(std::uint32_t v);
+    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+    void f64(double v);
+    void raw(const void* data, std::size_t n);
+    // Stored string: 16-bit length L = characters + 1, the characters, one zero byte;
+    // L = 0 for an absent string. Longer strings are cut at 65534 bytes on a UTF-8 boundary.
+    void str(const OptString& s);
+
+    const Bytes& bytes() const { return out_; }
+    Bytes take() { return std::move(out_); }
+
+private:
+    Bytes out_;
+};
+
+class ByteReader {
+public:
+    ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit ByteReader(const Bytes& b) : ByteReader(b.data(), b.size()) {}
+
+    std::uint8_t u8();
+    std::uint16_t u16();
+    std::uint32_t u32();
+    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    double f64();
+    Bytes raw(std::size_t n);
+    OptString str();
+    // Reads the 16-bit reserved word that begins every stored record; it is kept, not checked.
+    std::uint16_t reserved() { return u16(); }
+
+    std::size_t offset() const { return pos_; }
+    std::size_t remaining() const { return size_ - pos_; }
+    bool atEnd() const { return pos_ == size_; }
+
+private:
+    const std::uint8_t* need(std::size_t n, const char* what);
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,58 @@
+#include "store/clip_item.h"
+
+#include "store/utf8.h"
+
+namespace corvanta {
+
+TClipItem::TClipItem(StoreEnv& env, OptString caption, OptString program, double time,
+                     std::uint16_t formatIndex)
+    : CaptureTime(time),
+      WindowCaption(std::move(caption)),
+      ProgramName(std::move(program)),
+      ItemNumber(env.nextItemNumber()),
+      FormatIndex(formatIndex),
+      env_(env) {}
+
+TClipItem::TClipItem(StoreEnv& env, ByteReader& in) : env_(env) {
+    reserved = in.reserved();
+    Nickname = in.str();
+    Shortcut = in.u16();
+    Modified = in.u8();
+    CaptureTime = in.f64();
+    ItemNumber = in.i32();
+    FormatIndex = in.u16();
+    Size = in.i32();
+    WindowCaption = in.str();
+    ProgramName = in.str();
+    env_.noteLoadedItemNumber(ItemNumber);
+}
+
+void TClipItem::SaveToStream(ByteWriter& out) const {
+    out.u16(reserved);
+    out.str(Nickname);
+    out.u16(Shortcut);
+    out.u8(Modified);
+    out.f64(CaptureTime);
+    out.i32(ItemNumber);
+    out.u16(FormatIndex);
+    out.i32(Size);
+    out.str(WindowCaption);
+    out.str(ProgramName);
+}
+
+std::string TClipItem::GetDisplayName() const { return Nickname.value_or(std::string()); }
+
+std::string TClipItem::GetSourceText() const {
+    if (!WindowCaption) return std::string();
+    return ProgramName.value_or(std::string()) + " " + *WindowCaption;
+}
+
+void TClipItem::SetNickname(std::string_view text) {
+    if (text.empty()) {
+        Nickname.reset();
+    } else {
+        Nickname = std::string(utf8Prefix(text, 255));
+    }
+}
+
+}  // namespace corvanta

@@ -1,0 +1,66 @@
+// A clip item: one clipboard format of one capture. Items of one capture share CaptureTime
+// and are numbered by FormatIndex; ItemNumber names the item's file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/byte_stream.h"
+#include "store/clipboard.h"
+#include "store/store_env.h"
+
+namespace corvanta {
+
+// The kind tag written in front of each item record in the index file.
+enum class ItemKind : std::uint16_t { Text = 0, Picture = 1, General = 2 };
+
+class TClipItem {
+public:
+    virtual ~TClipItem() = default;
+    TClipItem(const TClipItem&) = delete;
+    TClipItem& operator=(const TClipItem&) = delete;
+
+    virtual ItemKind kind() const = 0;
+    // Nickname, else what the class shows for itself.
+    virtual std::string GetDisplayName() const;
+    virtual std::string GetTypeName() const = 0;
+    virtual std::string GetSizeText() const = 0;
+    // The item record (base record, then the class's part); never touches the item file.
+    virtual void SaveToStream(ByteWriter& out) const;
+    // Deletes the item's file. The owner drops the item right after; only this deletes
+    // an item for good (dropping an item without it keeps the file).
+    virtual void Discard() = 0;
+    // Puts this format on the clipboard; returns true.
+    virtual bool PutOnClipboard(Clipboard& clipboard) = 0;
+    // Writes the item's data to a file the user chose (an existing file is replaced).
+    virtual void SaveToFile(const std::string& path) = 0;
+
+    bool HasNickname() const { return Nickname.has_value(); }
+    // ProgramName, a blank, WindowCaption when WindowCaption is present; "" otherwise.
+    std::string GetSourceText() const;
+    // An empty text leaves no nickname; a longer text is cut at 255 bytes.
+    void SetNickname(std::string_view text);
+
+    std::uint16_t reserved = 0;
+    OptString Nickname;
+    std::uint16_t Shortcut = 0;  // 'A'..'Z' of the Ctrl+Shift shortcut, 0 = none
+    double CaptureTime = 0;
+    OptString WindowCaption;
+    OptString ProgramName;
+    std::uint8_t Modified = 0;
+    std::int32_t Size = 0;
+    std::int32_t ItemNumber = 0;
+    std::uint16_t FormatIndex = 0;
+
+protected:
+    // A new item: takes the next item number.
+    TClipItem(StoreEnv& env, OptString caption, OptString program, double time,
+              std::uint16_t formatIndex);
+    // A loaded item: reads the base record and keeps the stored number.
+    TClipItem(StoreEnv& env, ByteReader& in);
+
+    StoreEnv& env_;
+};
+
+}  // namespace corvanta

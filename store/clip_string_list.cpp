@@ -1,0 +1,134 @@
+#include "store/clip_string_list.h"
+
+#include <algorithm>
+
+#include "store/general_clip_item.h"
+#include "store/picture_clip_item.h"
+#include "store/text_clip_item.h"
+
+namespace corvanta {
+
+void TClipStringList::insert(std::size_t index, std::string label,
+                             std::unique_ptr<TClipItem> item) {
+    index = std::min(index, entries_.size());
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index),
+                    ClipEntry{std::move(label), std::move(item)});
+}
+
+void TClipStringList::append(std::string label, std::unique_ptr<TClipItem> item) {
+    entries_.push_back(ClipEntry{std::move(label), std::move(item)});
+}
+
+std::unique_ptr<TClipItem> TClipStringList::take(std::size_t index) {
+    std::unique_ptr<TClipItem> item = std::move(entries_.at(index).item);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    return item;
+}
+
+void TClipStringList::discardAt(std::size_t index) {
+    std::unique_ptr<TClipItem> item = take(index);
+    item->Discard();
+}
+
+void TClipStringList::trimTo(int limit) {
+    const std::size_t keep = limit > 0 ? static_cast<std::size_t>(limit) : 0;
+    while (entries_.size() > keep) discardAt(keep);
+}
+
+int TClipStringList::indexOf(const TClipItem* item) const {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].item.get() == item) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TClipStringList::SaveToStream(ByteWriter& out) const {
+    out.u16(reserved);
+    out.u16(static_cast<std::uint16_t>(entries_.size()));
+    for (const ClipEntry& e : entries_) {
+        out.u16(static_cast<std::uint16_t>(e.item->kind()));
+        e.item->SaveToStream(out);
+    }
+}
+
+void TClipStringList::LoadFromStream(StoreEnv& env, ByteReader& in) {
+    reserved = in.reserved();
+    const std::uint16_t count = in.u16();
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::size_t tagAt = in.offset();
+        std::unique_ptr<TClipItem> item;
+        switch (in.u16()) {
+            case 0: item = TTextClipItem::LoadFromStream(env, in); break;
+            case 1: item = TPictureClipItem::LoadFromStream(env, in); break;
+            case 2: item = TGeneralClipItem::LoadFromStream(env, in); break;
+            default: throw FormatError(tagAt, "unknown item kind tag");
+        }
+        std::string label = item->GetDisplayName();
+        append(std::move(label), std::move(item));
+    }
+}
+
+bool TClipStringList::DeleteClipFormats(double time, const TClipItem* item, DeleteMode mode) {
+    bool removed = false;
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        const TClipItem* it = entries_[i].item.get();
+        if (it->CaptureTime != time) continue;
+        const bool hit = mode == DeleteMode::AllFormats ||
+                         (mode == DeleteMode::OnlyThisFormat && it == item) ||
+                         (mode == DeleteMode::AllOtherFormats && it != item);
+        if (hit) {
+            discardAt(i);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+bool TClipStringList::PutClipFormat(double time, std::uint16_t index, Clipboard& clipboard) {
+    bool more = false;
+    for (const ClipEntry& e : entries_) {
+        TClipItem& it = *e.item;
+        if (it.CaptureTime != time || it.FormatIndex < index) continue;
+        more = true;
+        if (it.FormatIndex == index) it.PutOnClipboard(clipboard);
+    }
+    return more;
+}
+
+TClipItem* TClipStringList::FindByShortcut(std::uint16_t letter) const {
+    if (letter == 0) return nullptr;
+    for (const ClipEntry& e : entries_) {
+        if (e.item->Shortcut == letter) return e.item.get();
+    }
+    return nullptr;
+}
+
+void TClipStringList::MarkUsedShortcuts(std::array<bool, 26>& used) const {
+    for (const ClipEntry& e : entries_) {
+        const std::uint16_t s = e.item->Shortcut;
+        // Only the letters A..Z are shortcuts; other stored values are ignored.
+        if (s >= 'A' && s <= 'Z') used[static_cast<std::size_t>(s - 'A')] = true;
+    }
+}
+
+void TClipStringList::RemoveUsedShortcuts(std::vector<ShortcutChoice>& choices,
+                                          std::uint16_t keep) const {
+    for (const ClipEntry& e : entries_) {
+        const std::uint16_t s = e.item->Shortcut;
+        if (s == 0 || s == keep) continue;
+        auto it = std::find_if(choices.begin(), choices.end(),
+                               [s](const ShortcutChoice& c) { return c.letter == s; });
+        if (it != choices.end()) choices.erase(it);
+    }
+}
+
+void TClipStringList::AddFormatNames(std::vector<std::string>& names) const {
+    for (const ClipEntry& e : entries_) {
+        std::string name = e.item->GetTypeName();
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(std::move(name));
+        }
+    }
+}
+
+}  // namespace corvanta

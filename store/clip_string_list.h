@@ -1,0 +1,67 @@
+// The items of one category on one page, in order (index 0 is the top). Each entry has a
+// label that nothing in the store reads; the list owns its items.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/clip_item.h"
+
+namespace corvanta {
+
+struct ClipEntry {
+    std::string label;
+    std::unique_ptr<TClipItem> item;
+};
+
+// One entry of the shortcut drop-down: a text and the letter code it carries.
+struct ShortcutChoice {
+    std::string text;
+    std::uint16_t letter = 0;
+};
+
+enum class DeleteMode { AllFormats = 0, OnlyThisFormat = 1, AllOtherFormats = 2 };
+
+class TClipStringList {
+public:
+    TClipStringList() = default;
+    TClipStringList(TClipStringList&&) noexcept = default;
+    TClipStringList& operator=(TClipStringList&&) noexcept = default;
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    TClipItem& item(std::size_t i) const { return *entries_.at(i).item; }
+    const std::string& label(std::size_t i) const { return entries_.at(i).label; }
+    const std::vector<ClipEntry>& entries() const { return entries_; }
+
+    void insert(std::size_t index, std::string label, std::unique_ptr<TClipItem> item);
+    void append(std::string label, std::unique_ptr<TClipItem> item);
+    // Takes the entry out of the list; its item and file stay.
+    std::unique_ptr<TClipItem> take(std::size_t index);
+    // Deletes the item for good (its file too) and removes the entry.
+    void discardAt(std::size_t index);
+    // Discards entries from the end until at most limit remain (a negative limit keeps none).
+    void trimTo(int limit);
+    int indexOf(const TClipItem* item) const;
+
+    void SaveToStream(ByteWriter& out) const;
+    // Appends the entries of a stored list. When the record is damaged, the entries read
+    // completely stay in the list and the FormatError is thrown on.
+    void LoadFromStream(StoreEnv& env, ByteReader& in);
+
+    bool DeleteClipFormats(double time, const TClipItem* item, DeleteMode mode);
+    bool PutClipFormat(double time, std::uint16_t index, Clipboard& clipboard);
+    TClipItem* FindByShortcut(std::uint16_t letter) const;
+    void MarkUsedShortcuts(std::array<bool, 26>& used) const;
+    void RemoveUsedShortcuts(std::vector<ShortcutChoice>& choices, std::uint16_t keep) const;
+    void AddFormatNames(std::vector<std::string>& names) const;
+
+    std::uint16_t reserved = 0;
+
+private:
+    std::vector<ClipEntry> entries_;
+};
+
+}  // namespace corvanta

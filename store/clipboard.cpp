@@ -1,0 +1,23 @@
+#include "store/clipboard.h"
+
+namespace corvanta {
+
+void Clipboard::open() {
+    if (openCount_++ == 0) emptied_ = false;
+}
+
+void Clipboard::close() {
+    if (openCount_ == 0) return;
+    if (--openCount_ == 0 && emptied_) commit();
+}
+
+void Clipboard::setData(std::uint32_t format, Bytes data) {
+    ClipboardSession session(*this);
+    if (!emptied_) {
+        emptyClipboard();
+        emptied_ = true;
+    }
+    addFormat(format, std::move(data));
+}
+
+}  // namespace corvanta

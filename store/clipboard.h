@@ -1,0 +1,73 @@
+// The clipboard as the store sees it: the current formats in the owner's order, the data of
+// one format as bytes, nested open/close where the first set after the outermost open
+// empties the clipboard once, set data, register a name, name of a number.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/byte_stream.h"
+
+namespace corvanta {
+
+// Standard format numbers the store treats specially.
+enum StandardFormat : std::uint32_t {
+    kFormatText = 1,
+    kFormatBitmap = 2,
+    kFormatMetafile = 3,
+    kFormatDib = 8,
+    kFormatPalette = 9,
+    kFirstRegisteredFormat = 0xC000,
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+
+    // Nestable: the first open opens the system clipboard, the last close closes it.
+    void open();
+    void close();
+    bool isOpen() const { return openCount_ > 0; }
+
+    // The format numbers now on the clipboard, in the owner's order.
+    virtual std::vector<std::uint32_t> formats() = 0;
+    // Data of one format, or nothing when the clipboard does not offer it or it cannot be read.
+    virtual std::optional<Bytes> data(std::uint32_t format) = 0;
+    // Name the system keeps for a registered (or private) format number; nothing for
+    // numbers without a name.
+    virtual std::optional<std::string> registeredName(std::uint32_t format) = 0;
+    // Number of a registered name in this run (the same name gives the same number).
+    virtual std::uint32_t registerFormat(const std::string& name) = 0;
+
+    // Hands one format to the clipboard. The first set after the outermost open (or a
+    // set on a closed clipboard) empties the clipboard first.
+    void setData(std::uint32_t format, Bytes data);
+
+protected:
+    // Implementations: drop every format this program offered or the clipboard held.
+    virtual void emptyClipboard() = 0;
+    // Add one format to what the program now offers.
+    virtual void addFormat(std::uint32_t format, Bytes data) = 0;
+    // Called when the outermost close ends a sequence of sets: publish what was set.
+    virtual void commit() {}
+
+private:
+    int openCount_ = 0;
+    bool emptied_ = false;
+};
+
+// Opens the clipboard for a scope; closes it on every way out.
+class ClipboardSession {
+public:
+    explicit ClipboardSession(Clipboard& c) : c_(c) { c_.open(); }
+    ~ClipboardSession() { c_.close(); }
+    ClipboardSession(const ClipboardSession&) = delete;
+    ClipboardSession& operator=(const ClipboardSession&) = delete;
+
+private:
+    Clipboard& c_;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,55 @@
+// The file operations the store needs. Errors are thrown as FileError carrying the
+// message the user sees ("Cannot open file %s", "Cannot create file %s") and the
+// system's own error text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "store/byte_stream.h"
+
+namespace corvanta {
+
+class FileError : public std::runtime_error {
+public:
+    FileError(const std::string& message, const std::string& systemText);
+    // The stream layer's message, e.g. "Cannot open file /x/00000042.txt".
+    const std::string& message() const { return message_; }
+    // The system's error text, e.g. "No space left on device"; may be empty.
+    const std::string& systemText() const { return systemText_; }
+
+private:
+    std::string message_;
+    std::string systemText_;
+};
+
+// "Cannot open file %s" / "Cannot create file %s" with the system text appended on its own
+// line when there is one: the text that a message box shows for a FileError.
+std::string describe(const FileError& e);
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Whole content; throws "Cannot open file %s".
+    virtual Bytes readFile(const std::string& path) = 0;
+    // Creates or replaces the file (owner-only); throws "Cannot create file %s".
+    virtual void writeFile(const std::string& path, const Bytes& data) = 0;
+    // Writes a temporary file in the same folder, flushes it to disk and renames it over
+    // path, so that a crash or a full disk leaves either the old or the new file.
+    virtual void writeFileDurably(const std::string& path, const Bytes& data) = 0;
+    // False when the file did not exist; other failures are ignored as well.
+    virtual bool removeFile(const std::string& path) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    // Length of the file, or nothing when it cannot be examined.
+    virtual std::optional<std::int64_t> fileSize(const std::string& path) = 0;
+    // Renames from to the first free name of the form from + suffix + ".N" (N = 1, 2, ...)
+    // or from + suffix when that is free; returns the new name, or nothing on failure.
+    virtual std::optional<std::string> moveAside(const std::string& from,
+                                                 const std::string& suffix) = 0;
+    // Creates one directory level, owner-only; an existing directory or a failure is ignored.
+    virtual void makeDirectory(const std::string& path) = 0;
+};
+
+}  // namespace corvanta

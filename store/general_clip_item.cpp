@@ -1,0 +1,91 @@
+#include "store/general_clip_item.h"
+
+namespace corvanta {
+namespace {
+
+constexpr std::int32_t kInMemoryDataLimit = 256;  // larger data lives in a file
+
+}  // namespace
+
+TGeneralClipItem::TGeneralClipItem(StoreEnv& env, ByteReader& in) : TClipItem(env, in) {
+    generalReserved = in.reserved();
+    FileName = in.str();
+    FormatId = in.u16();
+    FormatName = in.str();
+    if (!FileName) {
+        if (Size < 0) throw FormatError(in.offset(), "negative data size");
+        Data = in.raw(static_cast<std::size_t>(Size));
+    }
+}
+
+std::unique_ptr<TGeneralClipItem> TGeneralClipItem::LoadFromStream(StoreEnv& env,
+                                                                    ByteReader& in) {
+    return std::unique_ptr<TGeneralClipItem>(new TGeneralClipItem(env, in));
+}
+
+std::unique_ptr<TGeneralClipItem> TGeneralClipItem::CreateFromClipboard(
+    StoreEnv& env, Clipboard& clipboard, std::uint32_t formatNumber, const std::string& formatName,
+    OptString caption, OptString program, double time, std::uint16_t formatIndex) {
+    std::unique_ptr<TGeneralClipItem> item(
+        new TGeneralClipItem(env, std::move(caption), std::move(program), time, formatIndex));
+    item->FormatId = static_cast<std::uint16_t>(formatNumber);
+    item->FormatName = formatName;
+    std::optional<Bytes> data = clipboard.data(formatNumber);
+    if (!data) data.emplace();
+    item->Size = static_cast<std::int32_t>(data->size());
+    if (item->Size > kInMemoryDataLimit) {
+        item->FileName = env.itemFilePath(item->ItemNumber, ".oth");
+        env.files.writeFile(*item->FileName, *data);
+    } else {
+        item->Data = std::move(*data);
+    }
+    return item;
+}
+
+std::string TGeneralClipItem::GetDisplayName() const {
+    if (Nickname) return *Nickname;
+    CivilDateTime t = decodeClipTime(CaptureTime);
+    return env_.locale.shortDate(t) + " " + env_.locale.longTime(t) + " " +
+           ProgramName.value_or(std::string());
+}
+
+void TGeneralClipItem::SaveToStream(ByteWriter& out) const {
+    TClipItem::SaveToStream(out);
+    out.u16(generalReserved);
+    out.str(FileName);
+    out.u16(FormatId);
+    out.str(FormatName);
+    if (!FileName) {
+        // Exactly Size bytes follow; Data always holds Size bytes for an in-memory item.
+        const Bytes empty;
+        const Bytes& d = Data ? *Data : empty;
+        const std::size_t n = Size > 0 ? static_cast<std::size_t>(Size) : 0;
+        out.raw(d.data(), std::min(n, d.size()));
+        for (std::size_t i = d.size(); i < n; ++i) out.u8(0);
+    }
+}
+
+Bytes TGeneralClipItem::ReadData() const {
+    const std::size_t n = Size > 0 ? static_cast<std::size_t>(Size) : 0;
+    Bytes d = FileName ? env_.files.readFile(*FileName) : Data.value_or(Bytes());
+    d.resize(n);
+    return d;
+}
+
+bool TGeneralClipItem::PutOnClipboard(Clipboard& clipboard) {
+    std::uint32_t number = FormatId;
+    // Registered numbers hold only for one run of the system: look the name up again.
+    if (number >= kFirstRegisteredFormat) {
+        number = clipboard.registerFormat(FormatName.value_or(std::string()));
+    }
+    clipboard.setData(number, ReadData());
+    return true;
+}
+
+void TGeneralClipItem::SaveToFile(const std::string& path) { env_.files.writeFile(path, ReadData()); }
+
+void TGeneralClipItem::Discard() {
+    if (FileName) env_.files.removeFile(*FileName);
+}
+
+}  // namespace corvanta

@@ -1,0 +1,45 @@
+// A general item: any other clipboard format as raw bytes, in memory (up to 256 bytes at
+// capture) or in its ".oth" file.
+#pragma once
+
+#include <memory>
+
+#include "store/clip_item.h"
+
+namespace corvanta {
+
+class TGeneralClipItem : public TClipItem {
+public:
+    // The clipboard's data of formatNumber; no data gives an empty item.
+    static std::unique_ptr<TGeneralClipItem> CreateFromClipboard(
+        StoreEnv& env, Clipboard& clipboard, std::uint32_t formatNumber,
+        const std::string& formatName, OptString caption, OptString program, double time,
+        std::uint16_t formatIndex);
+    static std::unique_ptr<TGeneralClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
+
+    ItemKind kind() const override { return ItemKind::General; }
+    std::string GetDisplayName() const override;
+    std::string GetTypeName() const override { return FormatName.value_or(std::string()); }
+    std::string GetSizeText() const override { return std::to_string(Size); }
+    void SaveToStream(ByteWriter& out) const override;
+    void Discard() override;
+    bool PutOnClipboard(Clipboard& clipboard) override;
+    void SaveToFile(const std::string& path) override;
+
+    // Size bytes of data, from the file when there is one (throws FileError), else from Data.
+    Bytes ReadData() const;
+
+    std::uint16_t generalReserved = 0;
+    OptString FileName;
+    std::optional<Bytes> Data;
+    std::uint16_t FormatId = 0;
+    OptString FormatName;
+
+private:
+    TGeneralClipItem(StoreEnv& env, OptString caption, OptString program, double time,
+                     std::uint16_t formatIndex)
+        : TClipItem(env, std::move(caption), std::move(program), time, formatIndex) {}
+    TGeneralClipItem(StoreEnv& env, ByteReader& in);
+};
+
+}  // namespace corvanta

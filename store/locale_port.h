@@ -1,0 +1,17 @@
+// The system's date and time formats, as display names and dialogs show them.
+#pragma once
+
+#include <string>
+
+#include "store/clip_time.h"
+
+namespace corvanta {
+
+class LocalePort {
+public:
+    virtual ~LocalePort() = default;
+    virtual std::string shortDate(const CivilDateTime& t) const = 0;
+    virtual std::string longTime(const CivilDateTime& t) const = 0;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,55 @@
+// A picture item: a bitmap (".bmp") or metafile (".wmf") always kept in its file and loaded
+// only for the length of one operation.
+#pragma once
+
+#include <memory>
+
+#include "store/clip_item.h"
+#include "store/picture_io.h"
+
+namespace corvanta {
+
+class TPictureClipItem : public TClipItem {
+public:
+    // Takes the clipboard's picture of that kind into a new item file. A picture that cannot
+    // be taken still gives an item (Size 0, nothing written under FileName).
+    static std::unique_ptr<TPictureClipItem> CreateFromClipboard(StoreEnv& env,
+                                                                 Clipboard& clipboard,
+                                                                 OptString caption,
+                                                                 OptString program, double time,
+                                                                 std::uint16_t formatIndex,
+                                                                 PictureKind kind);
+    static std::unique_ptr<TPictureClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
+
+    ItemKind kind() const override { return ItemKind::Picture; }
+    std::string GetDisplayName() const override;
+    std::string GetTypeName() const override;
+    // The size of the item's file, measured now ("0" when it cannot be examined).
+    std::string GetSizeText() const override;
+    void SaveToStream(ByteWriter& out) const override;
+    void Discard() override;
+    bool PutOnClipboard(Clipboard& clipboard) override;
+    void SaveToFile(const std::string& path) override;
+
+    // Loads the item file into picture unless a load failed before; a failure sets
+    // LoadFailed and reaches no one. Returns whether a picture is loaded.
+    bool LoadPicture();
+    void FreePicture() { picture.reset(); }
+
+    std::uint16_t pictureReserved = 0;
+    std::unique_ptr<Picture> picture;
+    PictureKind Kind = PictureKind::Bitmap;  // PictureKind
+    bool LoadFailed = false;                 // never stored
+    OptString FileName;
+
+private:
+    TPictureClipItem(StoreEnv& env, OptString caption, OptString program, double time,
+                     std::uint16_t formatIndex)
+        : TClipItem(env, std::move(caption), std::move(program), time, formatIndex) {}
+    TPictureClipItem(StoreEnv& env, ByteReader& in);
+    // Loads the picture for one operation and frees it again on every way out.
+    template <typename F>
+    void withPicture(F&& use);
+};
+
+}  // namespace corvanta

@@ -1,0 +1,193 @@
+#include "store/text_clip_item.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "editor/text_search.h"
+#include "store/utf8.h"
+
+namespace corvanta {
+namespace {
+
+constexpr std::size_t kInMemoryTextLimit = 1024;   // larger texts live in a file
+constexpr std::int32_t kExpansionLimit = 32760;    // texts from here on are pasted as stored
+constexpr std::int32_t kSearchLimit = 32760;       // bytes searched by ContainsText
+constexpr std::size_t kPreviewBytes = 62;
+
+Bytes toBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+std::string upToZero(std::string_view block) {
+    return std::string(block.substr(0, std::min(block.find('\0'), block.size())));
+}
+
+}  // namespace
+
+std::size_t measureTextLength(std::string_view block) {
+    const std::size_t s = block.size();
+    if (s == 0) return 0;
+    const std::size_t q = s / 128, r = s % 128;
+    const std::size_t start = r > 0 ? q * 128 : (q - 1) * 128;
+    std::string_view part = block.substr(start, r > 0 ? r : 128);
+    return start + std::min(part.find('\0'), part.size());
+}
+
+std::string previewOf(const char* text) {
+    std::size_t n = 0;
+    while (n < kPreviewBytes + 4 && text[n] != '\0') ++n;
+    return std::string(utf8Prefix(std::string_view(text, n), kPreviewBytes));
+}
+
+TTextClipItem::TTextClipItem(StoreEnv& env, ByteReader& in) : TClipItem(env, in) {
+    textReserved = in.reserved();
+    FileName = in.str();
+    Preview = in.str();
+    if (!FileName) TextData = in.str();
+}
+
+std::unique_ptr<TTextClipItem> TTextClipItem::LoadFromStream(StoreEnv& env, ByteReader& in) {
+    return std::unique_ptr<TTextClipItem>(new TTextClipItem(env, in));
+}
+
+std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromClipboard(StoreEnv& env,
+                                                                  Clipboard& clipboard,
+                                                                  OptString caption,
+                                                                  OptString program, double time,
+                                                                  std::uint16_t formatIndex) {
+    std::optional<Bytes> data = clipboard.data(kFormatText);
+    if (!data) throw std::runtime_error("Null Text Handle");
+    if (data->empty()) throw std::runtime_error("Bad Text Pointer");
+    std::string_view block(reinterpret_cast<const char*>(data->data()), data->size());
+    return CreateFromBlock(env, block, std::move(caption), std::move(program), time, formatIndex);
+}
+
+std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env,
+                                                              std::string_view block,
+                                                              OptString caption,
+                                                              OptString program, double time,
+                                                              std::uint16_t formatIndex) {
+    std::unique_ptr<TTextClipItem> item(
+        new TTextClipItem(env, std::move(caption), std::move(program), time, formatIndex));
+    const std::size_t length = measureTextLength(block);
+    item->Size = static_cast<std::int32_t>(length);
+    if (length > kInMemoryTextLimit) {
+        item->FileName = env.itemFilePath(item->ItemNumber, ".txt");
+        env.files.writeFile(*item->FileName, toBytes(block.substr(0, length)));
+    } else {
+        item->TextData = upToZero(block);
+    }
+    item->Preview = std::string(utf8Prefix(upToZero(block.substr(0, kPreviewBytes + 4)),
+                                           kPreviewBytes));
+    return item;
+}
+
+std::string TTextClipItem::GetDisplayName() const {
+    if (Nickname) return *Nickname;
+    return Preview.value_or(std::string());
+}
+
+void TTextClipItem::SaveToStream(ByteWriter& out) const {
+    TClipItem::SaveToStream(out);
+    out.u16(textReserved);
+    out.str(FileName);
+    out.str(Preview);
+    if (!FileName) out.str(TextData);
+}
+
+FetchedText TTextClipItem::GetText() {
+    if (TextData || !FileName) {
+        // In memory (or, for a record that holds neither, an empty text).
+        static const char kEmpty[1] = {0};
+        if (!TextData) {
+            Size = 0;
+            return FetchedText(kEmpty, 0, nullptr);
+        }
+        Size = static_cast<std::int32_t>(TextData->size());
+        return FetchedText(TextData->c_str(), TextData->size(), nullptr);
+    }
+    Bytes content = env_.files.readFile(*FileName);
+    const std::size_t n = content.size();
+    std::unique_ptr<char[]> block(new char[n + 1]());
+    if (n > 0) std::memcpy(block.get(), content.data(), n);
+    Size = static_cast<std::int32_t>(n);
+    const char* p = block.get();
+    return FetchedText(p, n, std::move(block));
+}
+
+void TTextClipItem::SetText(std::string_view text) {
+    TextData.reset();
+    if (!FileName) {
+        TextData = std::string(text);
+    } else {
+        env_.files.removeFile(*FileName);
+        Bytes content = toBytes(text);
+        content.push_back(0);
+        env_.files.writeFile(*FileName, content);
+    }
+    Size = static_cast<std::int32_t>(text.size() + 1);
+}
+
+void TTextClipItem::Append(TTextClipItem& other) {
+    FetchedText t2 = other.GetText();
+    FetchedText t1 = GetText();
+    const std::size_t total = static_cast<std::size_t>(other.Size) + static_cast<std::size_t>(Size);
+    std::string block(total + 1, '\0');
+    std::size_t own = static_cast<std::size_t>(Size);
+    // A stored terminator is not copied into the middle of the merged text.
+    if (own > 0 && t1.bytes()[own - 1] == '\0') --own;
+    std::memcpy(block.data(), t1.bytes().data(), own);
+    std::memcpy(block.data() + own, t2.bytes().data(), static_cast<std::size_t>(other.Size));
+    Size = static_cast<std::int32_t>(total);
+    if (FileName) env_.files.removeFile(*FileName);
+    FileName.reset();
+    TextData.reset();
+    if (total > kInMemoryTextLimit) {
+        FileName = env_.itemFilePath(ItemNumber, ".txt");
+        env_.files.writeFile(*FileName, toBytes(std::string_view(block.data(), total)));
+    } else {
+        TextData = upToZero(block);
+    }
+    Modified = 1;
+    CaptureTime = env_.clock.now();
+    WindowCaption = env_.multiCaptureOn ? "Auto" : "Manually";
+    ProgramName = "Merged Item";
+}
+
+void TTextClipItem::UpdatePreview() {
+    FetchedText t = GetText();
+    Preview = previewOf(t.c_str());
+}
+
+bool TTextClipItem::ContainsText(std::string_view search, const SearchOptions& options) {
+    FetchedText t = GetText();
+    const std::int32_t n = std::min(Size, kSearchLimit);
+    SearchOptions fromStart = options;
+    fromStart.down = true;
+    return FindInText(t.c_str(), n, 0, 0, search, fromStart).has_value();
+}
+
+bool TTextClipItem::PutOnClipboard(Clipboard& clipboard) {
+    FetchedText t = GetText();
+    std::string_view text;
+    if (Size < kExpansionLimit) {
+        // Below the limit the text goes up to its first zero byte; larger texts as stored.
+        text = std::string_view(t.c_str());
+    } else {
+        text = t.bytes();
+    }
+    Bytes block(text.begin(), text.end());
+    block.push_back(0);
+    clipboard.setData(kFormatText, std::move(block));
+    return true;
+}
+
+void TTextClipItem::SaveToFile(const std::string& path) {
+    FetchedText t = GetText();
+    env_.files.writeFile(path, toBytes(t.bytes()));
+}
+
+void TTextClipItem::Discard() {
+    if (FileName) env_.files.removeFile(*FileName);
+}
+
+}  // namespace corvanta

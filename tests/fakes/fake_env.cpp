@@ -1,0 +1,69 @@
+#include "tests/fakes/fake_env.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+namespace corvanta::testing {
+
+std::string FixedLocale::shortDate(const CivilDateTime& t) const {
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d/%02d/%04d", t.day, t.month, t.year);
+    return b;
+}
+
+std::string FixedLocale::longTime(const CivilDateTime& t) const {
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return b;
+}
+
+std::unique_ptr<Picture> FakePictureIo::fromClipboard(Clipboard& clipboard, PictureKind kind) {
+    auto data = clipboard.data(kind == PictureKind::Bitmap ? kFormatBitmap : kFormatMetafile);
+    if (!data || data->empty()) throw std::runtime_error("no picture on the clipboard");
+    return std::make_unique<BytesPicture>(kind, std::move(*data));
+}
+
+std::unique_ptr<Picture> FakePictureIo::load(const std::string& path, PictureKind kind) {
+    ++loads;
+    try {
+        Bytes b = fs_.readFile(path);
+        if (b.size() >= 3 && b[0] == 'B' && b[1] == 'A' && b[2] == 'D') return nullptr;
+        return std::make_unique<BytesPicture>(kind, std::move(b));
+    } catch (const FileError&) {
+        return nullptr;
+    }
+}
+
+void FakePictureIo::save(const Picture& picture, const std::string& path) {
+    fs_.writeFile(path, static_cast<const BytesPicture&>(picture).bytes);
+}
+
+void FakePictureIo::toClipboard(const Picture& picture, Clipboard& clipboard) {
+    const auto& p = static_cast<const BytesPicture&>(picture);
+    clipboard.setData(p.kind() == PictureKind::Bitmap ? kFormatBitmap : kFormatMetafile, p.bytes);
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("corvanta-test-" + std::to_string(rd()) + std::to_string(attempt));
+        if (std::filesystem::create_directory(p)) {
+            path_ = p.string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+std::string stringOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+}  // namespace corvanta::testing
