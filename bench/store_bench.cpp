@@ -152,8 +152,26 @@ int main() {
     Bytes image = writeIndex(store);
     const std::size_t size = image.size();
 
-    const double save = medianSeconds([&] { t.files.writeFileDurably(index, writeIndex(store)); });
-    const double saveNoSync = medianSeconds([&] { t.files.writeFile(index, writeIndex(store)); });
+    // Our save: the index streamed into a temporary file, fsync, rename.
+    const double save = medianSeconds([&] {
+        t.files.writeFileDurably(index, [&](ByteWriter& out) { writeIndex(store, out); });
+    });
+    // Plain: the same bytes with fwrite, made just as durable with fsync.
+    const double plainWriteSync = medianSeconds([&] {
+        FILE* f = std::fopen(plain.c_str(), "wb");
+        std::fwrite(image.data(), 1, image.size(), f);
+        std::fflush(f);
+        fsync(fileno(f));
+        std::fclose(f);
+    });
+    // Without fsync on either side: our serialiser writing through stdio, and plain fwrite.
+    const double saveNoSync = medianSeconds([&] {
+        FILE* f = std::fopen(index.c_str(), "wb");
+        ByteWriter out([f](const std::uint8_t* p, std::size_t n) { std::fwrite(p, 1, n, f); });
+        writeIndex(store, out);
+        out.flush();
+        std::fclose(f);
+    });
     const double plainWrite = medianSeconds([&] {
         FILE* f = std::fopen(plain.c_str(), "wb");
         std::fwrite(image.data(), 1, image.size(), f);
@@ -171,16 +189,26 @@ int main() {
         std::fclose(f);
     });
     const long peak = peakLoadBytes(index);
+    const double serialiseOnly = medianSeconds([&] { Bytes b = writeIndex(store); });
+    const Bytes onDisk = t.files.readFile(index);
+    const double parseOnly = medianSeconds([&] {
+        ClipStore loaded;
+        StoreEnv env(t.files, t.clock, t.locale, t.pictures);
+        readIndex(env, onDisk, loaded);
+    });
 
     std::printf("items: %d, index file: %zu bytes\n", kItems, size);
-    std::printf("save (serialise + durable write, fsync): %.2f ms\n", save * 1e3);
+    std::printf("save (streamed, fsync, rename): %.2f ms, plain fwrite + fsync: %.2f ms\n",
+                save * 1e3, plainWriteSync * 1e3);
     std::printf("save without fsync: %.2f ms, plain fwrite: %.2f ms\n", saveNoSync * 1e3,
                 plainWrite * 1e3);
     std::printf("load (read + parse): %.2f ms, plain fread: %.2f ms\n", load * 1e3,
                 plainRead * 1e3);
+    std::printf("of which serialising in memory: %.2f ms, parsing from memory: %.2f ms\n",
+                serialiseOnly * 1e3, parseOnly * 1e3);
     std::printf("peak memory of a load / file size: %.2f\n", double(peak) / double(size));
     std::printf("index save ratio without fsync: %.2f\n", saveNoSync / plainWrite);
-    std::printf("index save ratio: %.2f\n", save / plainWrite);
+    std::printf("index save ratio: %.2f\n", save / plainWriteSync);
     std::printf("index load ratio: %.2f\n", load / plainRead);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "store/byte_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "store/utf8.h"
@@ -11,25 +12,46 @@ FormatError::FormatError(std::size_t offset, const std::string& what)
       offset_(offset),
       reason_(what) {}
 
+void ByteWriter::flush() {
+    if (!sink_ || len_ == 0) return;
+    sink_(out_.data(), len_);
+    len_ = 0;
+}
+
+void ByteWriter::rawSlow(const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    if (sink_) {
+        flush();
+        if (n >= kChunk) {
+            // A large block goes straight through instead of being copied into the buffer.
+            sink_(p, n);
+            return;
+        }
+    } else {
+        out_.resize(std::max(out_.size() * 2, len_ + n) + 256);
+    }
+    std::memcpy(out_.data() + len_, p, n);
+    len_ += n;
+}
+
 void ByteWriter::u16(std::uint16_t v) {
-    out_.push_back(static_cast<std::uint8_t>(v));
-    out_.push_back(static_cast<std::uint8_t>(v >> 8));
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    raw(b, 2);
 }
 
 void ByteWriter::u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    std::uint8_t b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    raw(b, 4);
 }
 
 void ByteWriter::f64(double v) {
     std::uint64_t bits;
     static_assert(sizeof bits == sizeof v);
     std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-}
-
-void ByteWriter::raw(const void* data, std::size_t n) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out_.insert(out_.end(), p, p + n);
+    std::uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    raw(b, 8);
 }
 
 void ByteWriter::str(const OptString& s) {
@@ -83,6 +105,7 @@ OptString ByteReader::str() {
     std::size_t start = pos_;
     std::uint16_t len = u16();
     if (len == 0) return std::nullopt;
+    if (len > remaining()) throw FormatError(start, "string longer than the rest of the file");
     const std::uint8_t* p = need(len, "a string");
     if (p[len - 1] != 0) throw FormatError(start, "string without its terminating zero");
     // Characters up to the first zero: a stored string is a zero-terminated C string.

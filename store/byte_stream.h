@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,27 +34,58 @@ private:
 
 class ByteWriter {
 public:
-    void u8(std::uint8_t v) { out_.push_back(v); }
+    // Receives the written bytes in pieces; may throw to end the writing.
+    using Sink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+    // Collects everything in memory (bytes(), take()).
+    ByteWriter() = default;
+    // Hands the bytes to sink whenever 64 KB have gathered, and the rest on flush().
+    explicit ByteWriter(Sink sink) : out_(kChunk), sink_(std::move(sink)) {}
+
+    void u8(std::uint8_t v) { raw(&v, 1); }
     void u16(std::uint16_t v);
     void u32(std::uint32_t v);
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void f64(double v);
-    void raw(const void* data, std::size_t n);
+    void raw(const void* data, std::size_t n) {
+        if (n <= out_.size() - len_) {
+            std::memcpy(out_.data() + len_, data, n);
+            len_ += n;
+        } else {
+            rawSlow(data, n);
+        }
+    }
     // Stored string: 16-bit length L = characters + 1, the characters, one zero byte;
     // L = 0 for an absent string. Longer strings are cut at 65534 bytes on a UTF-8 boundary.
     void str(const OptString& s);
 
-    const Bytes& bytes() const { return out_; }
-    Bytes take() { return std::move(out_); }
+    // What was written so far (in-memory writers).
+    const Bytes& bytes() {
+        out_.resize(len_);
+        return out_;
+    }
+    Bytes take() {
+        out_.resize(len_);
+        len_ = 0;
+        return std::move(out_);
+    }
+    // Hands what is gathered to the sink (nothing without one).
+    void flush();
 
 private:
-    Bytes out_;
+    static constexpr std::size_t kChunk = 65536;
+    void rawSlow(const void* data, std::size_t n);
+    Bytes out_;  // out_.size() is the capacity; len_ bytes are written
+    std::size_t len_ = 0;
+    Sink sink_;
 };
 
 class ByteReader {
 public:
     ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     explicit ByteReader(const Bytes& b) : ByteReader(b.data(), b.size()) {}
+    // The reader keeps a pointer to the bytes: a temporary would be gone at once.
+    explicit ByteReader(Bytes&&) = delete;
 
     std::uint8_t u8();
     std::uint16_t u16();

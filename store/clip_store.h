@@ -38,6 +38,9 @@ private:
 // The index file "corvanta.dta": the four pages in the order Text, Bitmaps, Metafiles,
 // Others; no header.
 Bytes writeIndex(const ClipStore& store);
+// The same into a writer (a file's, when saving): throws std::length_error, before the
+// category's records, when a category holds more than the file can count.
+void writeIndex(const ClipStore& store, ByteWriter& out);
 // Reads into `store` (cleared first). On damage, `store` holds what could be read, made
 // into four trees of one shape with node 1 "Active List", and the damage is returned.
 std::optional<FileDamage> readIndex(StoreEnv& env, const Bytes& file, ClipStore& store);

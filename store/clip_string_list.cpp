@@ -19,6 +19,10 @@ void TClipStringList::append(std::string label, std::unique_ptr<TClipItem> item)
     entries_.push_back(ClipEntry{std::move(label), std::move(item)});
 }
 
+void TClipStringList::append(std::unique_ptr<TClipItem> item) {
+    entries_.push_back(ClipEntry{std::nullopt, std::move(item)});
+}
+
 std::unique_ptr<TClipItem> TClipStringList::take(std::size_t index) {
     std::unique_ptr<TClipItem> item = std::move(entries_.at(index).item);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -63,8 +67,7 @@ void TClipStringList::LoadFromStream(StoreEnv& env, ByteReader& in) {
             case 2: item = TGeneralClipItem::LoadFromStream(env, in); break;
             default: throw FormatError(tagAt, "unknown item kind tag");
         }
-        std::string label = item->GetDisplayName();
-        append(std::move(label), std::move(item));
+        append(std::move(item));
     }
 }
 

@@ -12,7 +12,9 @@
 namespace corvanta {
 
 struct ClipEntry {
-    std::string label;
+    // The label an entry was inserted under; a loaded entry has none and reads as its
+    // item's display name.
+    std::optional<std::string> label;
     std::unique_ptr<TClipItem> item;
 };
 
@@ -33,11 +35,15 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     TClipItem& item(std::size_t i) const { return *entries_.at(i).item; }
-    const std::string& label(std::size_t i) const { return entries_.at(i).label; }
+    std::string label(std::size_t i) const {
+        const ClipEntry& e = entries_.at(i);
+        return e.label ? *e.label : e.item->GetDisplayName();
+    }
     const std::vector<ClipEntry>& entries() const { return entries_; }
 
     void insert(std::size_t index, std::string label, std::unique_ptr<TClipItem> item);
     void append(std::string label, std::unique_ptr<TClipItem> item);
+    void append(std::unique_ptr<TClipItem> item);
     // Takes the entry out of the list; its item and file stay.
     std::unique_ptr<TClipItem> take(std::size_t index);
     // Deletes the item for good (its file too) and removes the entry.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,10 @@ public:
     // Writes a temporary file in the same folder, flushes it to disk and renames it over
     // path, so that a crash or a full disk leaves either the old or the new file.
     virtual void writeFileDurably(const std::string& path, const Bytes& data) = 0;
+    // The same, with the content produced piece by piece into the writer (no copy of the
+    // whole file in memory). An exception from produce leaves the old file as it was.
+    virtual void writeFileDurably(const std::string& path,
+                                  const std::function<void(ByteWriter&)>& produce) = 0;
     // False when the file did not exist; other failures are ignored as well.
     virtual bool removeFile(const std::string& path) = 0;
     virtual bool exists(const std::string& path) = 0;

@@ -63,9 +63,13 @@ void makeConsistent(ClipStore& store) {
 
 }  // namespace
 
+void writeIndex(const ClipStore& store, ByteWriter& out) {
+    for (int p = 0; p < kPageCount; ++p) writePage(out, store.page(p));
+}
+
 Bytes writeIndex(const ClipStore& store) {
     ByteWriter out;
-    for (int p = 0; p < kPageCount; ++p) writePage(out, store.page(p));
+    writeIndex(store, out);
     return out.take();
 }
 

@@ -44,10 +44,14 @@ Bytes PosixFileSystem::readFile(const std::string& path) {
     if (fd < 0) throw FileError("Cannot open file " + path, systemText(errno));
     Bytes out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t buf[65536];
+    std::size_t expected = 0;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
+    // Read straight into the buffer; grow it if the file turns out longer than stat said.
+    out.resize(expected + 1);
+    std::size_t have = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (have == out.size()) out.resize(out.size() * 2 + 65536);
+        ssize_t n = ::read(fd, out.data() + have, out.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -55,9 +59,10 @@ Bytes PosixFileSystem::readFile(const std::string& path) {
             throw FileError("Cannot open file " + path, systemText(err));
         }
         if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
+        have += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    out.resize(have);
     return out;
 }
 
@@ -70,11 +75,35 @@ void PosixFileSystem::writeFile(const std::string& path, const Bytes& data) {
 }
 
 void PosixFileSystem::writeFileDurably(const std::string& path, const Bytes& data) {
-    std::string temp = path + ".new";
+    writeFileDurably(path, [&data](ByteWriter& out) { out.raw(data.data(), data.size()); });
+}
+
+void PosixFileSystem::writeFileDurably(const std::string& path,
+                                       const std::function<void(ByteWriter&)>& produce) {
+    const std::string temp = path + ".new";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throwCreate(path, errno);
-    int err = writeAll(fd, data);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    int err = 0;
+    try {
+        ByteWriter out([&](const std::uint8_t* p, std::size_t n) {
+            std::size_t done = 0;
+            while (done < n) {
+                ssize_t w = ::write(fd, p + done, n - done);
+                if (w < 0) {
+                    if (errno == EINTR) continue;
+                    throwCreate(path, errno);
+                }
+                done += static_cast<std::size_t>(w);
+            }
+        });
+        produce(out);
+        out.flush();
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if (::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
     if (err != 0) {
@@ -105,7 +134,12 @@ std::optional<std::int64_t> PosixFileSystem::fileSize(const std::string& path) {
 std::optional<std::string> PosixFileSystem::moveAside(const std::string& from,
                                                       const std::string& suffix) {
     for (int n = 0; n < 1000; ++n) {
-        std::string to = from + suffix + (n == 0 ? "" : "." + std::to_string(n));
+        std::string to = from;
+        to += suffix;
+        if (n > 0) {
+            to += '.';
+            to += std::to_string(n);
+        }
         // link() fails when the name is taken, so an older kept copy is never replaced.
         if (::link(from.c_str(), to.c_str()) == 0) {
             ::unlink(from.c_str());

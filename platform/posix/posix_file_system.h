@@ -10,6 +10,8 @@ public:
     Bytes readFile(const std::string& path) override;
     void writeFile(const std::string& path, const Bytes& data) override;
     void writeFileDurably(const std::string& path, const Bytes& data) override;
+    void writeFileDurably(const std::string& path,
+                          const std::function<void(ByteWriter&)>& produce) override;
     bool removeFile(const std::string& path) override;
     bool exists(const std::string& path) override;
     std::optional<std::int64_t> fileSize(const std::string& path) override;
