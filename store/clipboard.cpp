@@ -20,4 +20,9 @@ void Clipboard::setData(std::uint32_t format, Bytes data) {
     addFormat(format, std::move(data));
 }
 
+void Clipboard::setRepresentation(std::uint32_t format, const std::string& target, Bytes data) {
+    ClipboardSession session(*this);
+    addRepresentation(format, target, std::move(data));
+}
+
 }  // namespace corvanta

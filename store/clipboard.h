@@ -44,12 +44,18 @@ public:
     // Hands one format to the clipboard. The first set after the outermost open (or a
     // set on a closed clipboard) empties the clipboard first.
     void setData(std::uint32_t format, Bytes data);
+    // Offers one more encoding of a format set in the same session, under a platform target
+    // name (a bitmap set as PNG is also offered as "image/bmp"). Clipboards without target
+    // names ignore it.
+    void setRepresentation(std::uint32_t format, const std::string& target, Bytes data);
 
 protected:
     // Implementations: drop every format this program offered or the clipboard held.
     virtual void emptyClipboard() = 0;
     // Add one format to what the program now offers.
     virtual void addFormat(std::uint32_t format, Bytes data) = 0;
+    virtual void addRepresentation(std::uint32_t /*format*/, const std::string& /*target*/,
+                                   Bytes /*data*/) {}
     // Called when the outermost close ends a sequence of sets: publish what was set.
     virtual void commit() {}
 
