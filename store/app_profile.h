@@ -18,6 +18,7 @@ enum class CaptureMode : std::uint8_t { Auto = 0, Manual = 1, Never = 2 };
 
 class TClipBoardFormat {
 public:
+    // The name is cut to 255 bytes on a UTF-8 boundary.
     TClipBoardFormat(OptString name, std::uint8_t mode, std::int32_t limitK, bool priority);
 
     void SaveToStream(ByteWriter& out) const;
@@ -35,11 +36,14 @@ public:
     explicit TAppProfile(OptString appName);
 
     void SaveToStream(ByteWriter& out) const;
-    // Reads one profile record; formats read before a damage stay in *partial.
+    // Reads one profile record into `into` (its formats are replaced). Throws FormatError on
+    // damage; every format read completely before it stays in into.Formats.
     static void LoadFromStream(ByteReader& in, TAppProfile& into);
 
     // Whether the format `name` (number `formatNumber`), now on the clipboard, is to be
-    // captured. Sets priority only for an automatic capture that answers true.
+    // captured. Sets priority only for an automatic capture that answers true. An automatic
+    // capture measures the clipboard's data of the format (a bitmap by its image header);
+    // a format without data or with an unreadable image header is skipped.
     bool WantsFormat(const std::string& name, std::uint32_t formatNumber, bool manual,
                      bool& priority, Clipboard& clipboard) const;
 
@@ -64,10 +68,13 @@ public:
 // Metafile 256 K, all Auto without priority.
 TAppList defaultProfiles();
 
-// The profile file "corvanta.prf": the whole list, no header.
+// The profile file "corvanta.prf": the whole list, no header. Throws std::length_error when
+// the list or a profile holds more than 65535 entries.
 Bytes writeProfiles(const TAppList& list);
 // Reads into `out` (emptied first). On damage, `out` keeps every profile read completely
-// and the formats read completely of the profile being read, and the damage is returned.
+// and, when at least one of its formats was read completely, the profile being read with
+// those formats; the damage is returned. Data after the last profile is damage as well
+// (everything is kept).
 std::optional<FileDamage> readProfiles(const Bytes& file, TAppList& out);
 
 }  // namespace corvanta

@@ -40,6 +40,9 @@ public:
     virtual std::optional<std::string> registeredName(std::uint32_t format) = 0;
     // Number of a registered name in this run (the same name gives the same number).
     virtual std::uint32_t registerFormat(const std::string& name) = 0;
+    // Whether the owner marked the content secret (a password manager's copy); such content
+    // is never captured.
+    virtual bool offersSecret() { return false; }
 
     // Hands one format to the clipboard. The first set after the outermost open (or a
     // set on a closed clipboard) empties the clipboard first.

@@ -23,7 +23,6 @@ struct StoreEnv {
 
     std::string dataDir;                 // DataDir, without a trailing slash
     std::uint32_t lastItemNumber = 0;    // LastItemNumber
-    bool multiCaptureOn = false;         // MultiCaptureOn
 
     // A new item takes the next number.
     std::int32_t nextItemNumber() { return static_cast<std::int32_t>(++lastItemNumber); }

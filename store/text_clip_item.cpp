@@ -127,7 +127,7 @@ void TTextClipItem::SetText(std::string_view text) {
     Size = static_cast<std::int32_t>(text.size() + 1);
 }
 
-void TTextClipItem::Append(TTextClipItem& other) {
+void TTextClipItem::Append(TTextClipItem& other, bool multiCaptureOn) {
     FetchedText t2 = other.GetText();
     FetchedText t1 = GetText();
     const std::size_t total = static_cast<std::size_t>(other.Size) + static_cast<std::size_t>(Size);
@@ -149,7 +149,7 @@ void TTextClipItem::Append(TTextClipItem& other) {
     }
     Modified = 1;
     CaptureTime = env_.clock.now();
-    WindowCaption = env_.multiCaptureOn ? "Auto" : "Manually";
+    WindowCaption = multiCaptureOn ? "Auto" : "Manually";
     ProgramName = "Merged Item";
 }
 

@@ -62,8 +62,10 @@ public:
     // Fetches the text and refreshes Size; throws FileError "Cannot open file %s".
     FetchedText GetText();
     void SetText(std::string_view text);
-    // Appends other's text (other stays unchanged; the caller disposes of it).
-    void Append(TTextClipItem& other);
+    // Appends other's text (other stays unchanged; the caller disposes of it). The merged
+    // item's source reads "Merged Item Auto" when merged by multi-capture mode, else
+    // "Merged Item Manually".
+    void Append(TTextClipItem& other, bool multiCaptureOn);
     void UpdatePreview();
     bool ContainsText(std::string_view search, const SearchOptions& options);
 

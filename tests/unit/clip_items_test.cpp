@@ -78,7 +78,7 @@ TEST(TextItem, AppendMergesAndMovesToMemoryOrFile) {
     ASSERT_EQ(fileText->Size, 4);
     const std::string oldFile = *fileText->FileName;
     auto de = textItem(t, std::string("de") + '\0');
-    fileText->Append(*de);
+    fileText->Append(*de, false);
     EXPECT_EQ(fileText->TextData, OptString("abcde"));
     EXPECT_EQ(fileText->Size, 6);
     EXPECT_FALSE(fileText->FileName);
@@ -86,9 +86,8 @@ TEST(TextItem, AppendMergesAndMovesToMemoryOrFile) {
     EXPECT_EQ(fileText->Modified, 1);
     EXPECT_EQ(fileText->GetSourceText(), "Merged Item Manually");
 
-    t.env.multiCaptureOn = true;
     auto memText = textItem(t, std::string("abc") + '\0');
-    memText->Append(*de);
+    memText->Append(*de, true);
     EXPECT_EQ(memText->TextData, OptString("abcde"));
     EXPECT_EQ(memText->Size, 5);
     EXPECT_EQ(memText->GetSourceText(), "Merged Item Auto");
@@ -97,7 +96,7 @@ TEST(TextItem, AppendMergesAndMovesToMemoryOrFile) {
     // Over 1024 bytes the merged text goes to the item's own file.
     auto half = textItem(t, std::string(600, 'h') + '\0');
     auto other = textItem(t, std::string(600, 'o') + '\0');
-    half->Append(*other);
+    half->Append(*other, false);
     ASSERT_TRUE(half->FileName);
     EXPECT_EQ(*half->FileName, t.env.itemFilePath(half->ItemNumber, ".txt"));
     EXPECT_EQ(stringOf(t.files.readFile(*half->FileName)),
