@@ -110,7 +110,7 @@ TAppProfile* TAppList::FindProfile(const std::string& programName) {
     TAppProfile* own = nullptr;
     TAppProfile* fallback = nullptr;
     for (const auto& p : Profiles) {
-        const std::string& name = p->AppName ? *p->AppName : std::string();
+        const std::string name = p->AppName.value_or(std::string());
         if (name == programName)
             own = p.get();
         if (name == kDefaultProfileName)
@@ -122,10 +122,10 @@ TAppProfile* TAppList::FindProfile(const std::string& programName) {
 TAppList defaultProfiles() {
     TAppList list;
     auto profile = std::make_unique<TAppProfile>(kDefaultProfileName);
-    const auto auto_ = std::uint8_t(CaptureMode::Auto);
-    profile->Formats.emplace_back("Text", auto_, 32, false);
-    profile->Formats.emplace_back("Bitmap", auto_, 256, false);
-    profile->Formats.emplace_back("Metafile", auto_, 256, false);
+    const auto autoMode = std::uint8_t(CaptureMode::Auto);
+    profile->Formats.emplace_back("Text", autoMode, 32, false);
+    profile->Formats.emplace_back("Bitmap", autoMode, 256, false);
+    profile->Formats.emplace_back("Metafile", autoMode, 256, false);
     list.Profiles.push_back(std::move(profile));
     return list;
 }
