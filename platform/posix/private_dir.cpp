@@ -15,7 +15,8 @@ namespace {
 
 std::optional<std::string> env(const char* name) {
     const char* v = std::getenv(name);
-    if (v == nullptr) return std::nullopt;
+    if (v == nullptr)
+        return std::nullopt;
     return std::string(v);
 }
 
@@ -23,8 +24,10 @@ std::string executablePath() {
     std::vector<char> buf(4096);
     for (;;) {
         ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-        if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < buf.size()) return std::string(buf.data(), n);
+        if (n < 0)
+            return {};
+        if (static_cast<std::size_t>(n) < buf.size())
+            return std::string(buf.data(), n);
         buf.resize(buf.size() * 2);
     }
 }
@@ -43,12 +46,16 @@ std::optional<std::string> homeFromPasswd(uid_t uid) {
 
 std::string dirOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
-std::string errorText(int err) { return std::strerror(err); }
+std::string errorText(int err) {
+    return std::strerror(err);
+}
 
 }  // namespace
 
@@ -56,13 +63,15 @@ PathFacts gatherPathFacts() {
     PathFacts f;
     f.uid = static_cast<std::uint32_t>(::getuid());
     f.programPath = executablePath();
-    f.programDirWritable = !f.programPath.empty() && ::access(dirOf(f.programPath).c_str(), W_OK) == 0;
+    f.programDirWritable =
+        !f.programPath.empty() && ::access(dirOf(f.programPath).c_str(), W_OK) == 0;
     struct stat st {};
     f.programFileWritable = ::stat(f.programPath.c_str(), &st) != 0 ||
                             (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     f.xdgDataHome = env("XDG_DATA_HOME");
     f.home = env("HOME");
-    if (!f.home || f.home->empty()) f.home = homeFromPasswd(::getuid());
+    if (!f.home || f.home->empty())
+        f.home = homeFromPasswd(::getuid());
     f.tmpDir = env("TMPDIR");
     return f;
 }
@@ -72,7 +81,8 @@ void makeDirectories(const std::string& path) {
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
         std::string part = path.substr(0, pos);
-        if (part.empty()) continue;
+        if (part.empty())
+            continue;
         ::mkdir(part.c_str(), 0700);  // existing levels are fine; checked below
     }
     struct stat st {};
@@ -81,7 +91,8 @@ void makeDirectories(const std::string& path) {
                               errorText(errno) + ".");
     }
     if (!S_ISDIR(st.st_mode)) {
-        throw PrivateDirError("Corvanta cannot use " + path + " as its folder: it is not a folder.");
+        throw PrivateDirError("Corvanta cannot use " + path +
+                              " as its folder: it is not a folder.");
     }
 }
 
@@ -99,15 +110,21 @@ void ensurePrivateDirectory(const std::string& path, std::uint32_t uid) {
         throw PrivateDirError("Corvanta will not store its data in " + path + ": " + why +
                               ". Remove it or set TMPDIR to another folder.");
     };
-    if (S_ISLNK(st.st_mode)) refuse("it is a symbolic link");
-    if (!S_ISDIR(st.st_mode)) refuse("it is not a folder");
-    if (st.st_uid != static_cast<uid_t>(uid)) refuse("it belongs to another user");
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) refuse("other users can access it");
+    if (S_ISLNK(st.st_mode))
+        refuse("it is a symbolic link");
+    if (!S_ISDIR(st.st_mode))
+        refuse("it is not a folder");
+    if (st.st_uid != static_cast<uid_t>(uid))
+        refuse("it belongs to another user");
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        refuse("other users can access it");
 }
 
 void prepareAppDirectories(const AppPaths& paths, std::uint32_t uid) {
-    if (paths.programDirIsUserFolder) makeDirectories(paths.ProgramDir);
-    if (paths.readOnly) ensurePrivateDirectory(paths.privateTempDir, uid);
+    if (paths.programDirIsUserFolder)
+        makeDirectories(paths.ProgramDir);
+    if (paths.readOnly)
+        ensurePrivateDirectory(paths.privateTempDir, uid);
     ::mkdir(paths.DataDir.c_str(), 0700);
 }
 

@@ -1,0 +1,199 @@
+#include "shell/store_files.h"
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace corvanta {
+namespace {
+
+// Sets a flag for the length of a scope and clears it on every way out.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Writes the file durably, its content produced into the file's writer. Returns the error
+// box text on failure.
+std::optional<std::string> writeOne(FileSystem& files, const std::string& path, bool blocked,
+                                    const char* blockedReason,
+                                    const std::function<void(ByteWriter&)>& produce) {
+    try {
+        if (blocked)
+            throw FileError("Cannot create file " + path, blockedReason);
+        files.writeFileDurably(path, produce);
+        return std::nullopt;
+    } catch (const FileError& e) {
+        return describe(e);
+    } catch (const std::exception& e) {
+        // Anything else that stops the file from being written (a list too long for the
+        // file format, memory) is reported the same way.
+        return describe(FileError("Cannot create file " + path, e.what()));
+    }
+}
+
+// The profile part of a save; the flag guard is released before any box is shown.
+std::optional<std::string> saveProfilesQuietly(StoreFiles& io, const TAppList& profiles) {
+    ShellState& s = io.state;
+    if (!s.ProfilesChanged || s.SavingProfiles)
+        return std::nullopt;
+    FlagScope saving(s.SavingProfiles);
+    std::optional<std::string> error =
+        writeOne(io.files, io.profileFile, s.ProfileWriteBlocked,
+                 "the damaged profile file was not kept", [&](ByteWriter& out) {
+                     Bytes b = writeProfiles(profiles);
+                     out.raw(b.data(), b.size());
+                 });
+    if (!error)
+        s.ProfilesChanged = false;
+    return error;
+}
+
+void showError(StoreFiles& io, const std::string& text) {
+    io.messages.show(text, MessageType::Error, MessageButtons::Ok);
+}
+
+struct Reading {
+    const char* what;      // "The clip index", "The profile file"
+    const char* contents;  // "clips", "profiles"
+    const char* newFile;   // "a new index", "a new profile file"
+};
+
+// A file that exists but is damaged or unreadable: keep it aside, tell the user once.
+void reportDamage(StoreFiles& io, const std::string& path, const std::string& problem,
+                  const Reading& r, bool& blockWrites) {
+    std::string text = std::string(r.what) + " " + path + " " + problem + ".\n\n";
+    std::optional<std::string> kept = io.files.moveAside(path, ".damaged");
+    if (kept) {
+        text += "Corvanta has kept the damaged file as " + *kept + " and starts with the " +
+                r.contents + " it could read.";
+    } else {
+        blockWrites = true;
+        text += std::string(
+                    "Corvanta could not keep a copy of the damaged file, so it will not "
+                    "write ") +
+                r.newFile + " until the program is restarted.";
+    }
+    showError(io, text);
+}
+
+std::string unreadable(const FileError& e) {
+    return "cannot be read: " + (e.systemText().empty() ? e.message() : e.systemText());
+}
+
+std::string damaged(const FileDamage& d) {
+    return "is damaged: " + d.what + " at byte " + std::to_string(d.offset);
+}
+
+constexpr Reading kIndex{"The clip index", "clips", "a new index"};
+constexpr Reading kProfiles{"The profile file", "profiles", "a new profile file"};
+
+}  // namespace
+
+bool SaveStore(StoreFiles& io, const ClipStore& store, const TAppList& profiles) {
+    ShellState& s = io.state;
+    if (s.SavingStore)
+        return false;
+    std::optional<std::string> error;
+    {
+        FlagScope saving(s.SavingStore);
+        error =
+            writeOne(io.files, io.indexFile, s.IndexWriteBlocked, "the damaged index was not kept",
+                     [&](ByteWriter& out) { writeIndex(store, out); });
+        if (!error) {
+            s.IndexChanged = false;
+            error = saveProfilesQuietly(io, profiles);
+        }
+    }
+    // The box is shown with the guards released: it runs a message loop, and a capture
+    // that waits for the save to end must not wait for the box.
+    if (error)
+        showError(io, *error);
+    return !error;
+}
+
+bool SaveProfiles(StoreFiles& io, const TAppList& profiles) {
+    std::optional<std::string> error = saveProfilesQuietly(io, profiles);
+    if (error)
+        showError(io, *error);
+    return !error;
+}
+
+LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store) {
+    ShellState& s = io.state;
+    if (!io.files.exists(io.indexFile)) {
+        store.makeDefault();
+        s.IndexChanged = false;
+        return LoadResult::Missing;
+    }
+    std::string problem;
+    try {
+        Bytes data = io.files.readFile(io.indexFile);
+        std::optional<FileDamage> damage;
+        try {
+            damage = readIndex(env, data, store);
+        } catch (const FormatError& e) {
+            store.makeDefault();
+            damage = FileDamage{e.offset(), e.reason()};
+        }
+        if (!damage) {
+            s.IndexChanged = false;
+            return LoadResult::Loaded;
+        }
+        problem = damaged(*damage);
+    } catch (const FileError& e) {
+        store.makeDefault();
+        problem = unreadable(e);
+    }
+    // The recovered store is written at the next save (unless the damaged file could not
+    // be kept aside).
+    s.IndexChanged = true;
+    reportDamage(io, io.indexFile, problem, kIndex, s.IndexWriteBlocked);
+    return LoadResult::Damaged;
+}
+
+LoadResult LoadProfiles(StoreFiles& io, TAppList& profiles) {
+    ShellState& s = io.state;
+    if (!io.files.exists(io.profileFile)) {
+        profiles = defaultProfiles();
+        s.ProfilesChanged = true;
+        return LoadResult::Missing;
+    }
+    std::string problem;
+    try {
+        Bytes data = io.files.readFile(io.profileFile);
+        std::optional<FileDamage> damage;
+        try {
+            damage = readProfiles(data, profiles);
+        } catch (const FormatError& e) {
+            damage = FileDamage{e.offset(), e.reason()};
+        }
+        if (!damage)
+            return LoadResult::Loaded;
+        problem = damaged(*damage);
+    } catch (const FileError& e) {
+        profiles.Profiles.clear();
+        problem = unreadable(e);
+    }
+    if (profiles.Profiles.empty())
+        profiles = defaultProfiles();
+    s.ProfilesChanged = true;
+    reportDamage(io, io.profileFile, problem, kProfiles, s.ProfileWriteBlocked);
+    return LoadResult::Damaged;
+}
+
+bool autosaveTick(ShellState& state) {
+    ++state.AutosaveCounter;
+    if (state.AutosaveCounter <= 120)
+        return false;
+    state.AutosaveCounter = 0;
+    return state.IndexChanged;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,52 @@
+// Loading and saving the index file and the profile file, with the save guards, the
+// autosave timer and the handling of damaged or unwritable files.
+#pragma once
+
+#include <string>
+
+#include "shell/message_port.h"
+#include "shell/shell_state.h"
+#include "store/app_profile.h"
+#include "store/clip_store.h"
+#include "store/file_system.h"
+#include "store/store_env.h"
+
+namespace corvanta {
+
+// What the load and save functions work with.
+struct StoreFiles {
+    ShellState& state;
+    FileSystem& files;
+    MessagePort& messages;
+    std::string indexFile;
+    std::string profileFile;
+};
+
+// Writes the index file and then, when ProfilesChanged, the profile file (durably).
+// Returns at once with false when a save is already running. On a failure the error box
+// shows the file error, the save stops, SavingStore and SavingProfiles are cleared and
+// IndexChanged / ProfilesChanged keep their values. Returns true when everything that had
+// to be written was written, so that closing the program can wait for a good save.
+bool SaveStore(StoreFiles& io, const ClipStore& store, const TAppList& profiles);
+
+// Writes the profile file when ProfilesChanged is set and no profile save is running.
+// Returns false when the write failed (the error box was shown).
+bool SaveProfiles(StoreFiles& io, const TAppList& profiles);
+
+enum class LoadResult { Missing, Loaded, Damaged };
+
+// Reads the index file into store. Missing: the default store. Damaged or unreadable: the
+// file is moved aside, the store keeps what could be read, IndexChanged is set and one
+// error box tells the user; when the file cannot be moved aside the index is not written
+// again during this run.
+LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store);
+
+// Reads the profile file into profiles. Missing: the default profiles and ProfilesChanged.
+// Damaged or unreadable: handled as for the index; an empty result gives the defaults.
+LoadResult LoadProfiles(StoreFiles& io, TAppList& profiles);
+
+// One tick of the one-second timer: true when the index has to be saved now (every 121st
+// tick while IndexChanged is set).
+bool autosaveTick(ShellState& state);
+
+}  // namespace corvanta

@@ -1,0 +1,31 @@
+// A message box that records what it was asked to show and answers from a script.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "shell/message_port.h"
+
+namespace corvanta::testing {
+
+class ScriptedMessages : public MessagePort {
+public:
+    struct Shown {
+        std::string text;
+        MessageType type;
+        MessageButtons buttons;
+    };
+
+    // Answers the next boxes in this order; when the script runs out, every box gets Ok.
+    void answer(MessageAnswer a) { answers_.push_back(a); }
+
+    MessageAnswer show(const std::string& text, MessageType type, MessageButtons buttons) override;
+
+    std::vector<Shown> shown;
+
+private:
+    std::deque<MessageAnswer> answers_;
+};
+
+}  // namespace corvanta::testing
