@@ -1,0 +1,805 @@
+#include "platform/x11/x11_clipboard.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_targets.h"
+
+namespace corvanta {
+
+using x11::ErrorTrap;
+using x11::isValidUtf8;
+using x11::latin1ToUtf8;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// How long an owner may take to answer a request or to send the next part of a transfer.
+constexpr auto kReplyTimeout = std::chrono::seconds(2);
+// A transfer that grows beyond this is dropped rather than exhausting memory.
+constexpr std::size_t kMaxTransfer = std::size_t{256} << 20;
+// Properties are read in parts of this many 32-bit units.
+constexpr long kReadChunkUnits = 1L << 18;
+constexpr const char* kSecretHintTarget = "x-kde-passwordManagerHint";
+
+struct Fetched {
+    Atom type = None;
+    int format = 8;
+    Bytes data;  // items of format 16 and 32 packed as 2 and 4 bytes in host order
+};
+
+enum class Fetch { Ok, Refused, Failed };
+enum class Wait { Found, Timeout, OwnerChanged };
+
+Bytes withoutTrailingZeros(Bytes b) {
+    while (!b.empty() && b.back() == 0)
+        b.pop_back();
+    return b;
+}
+
+std::vector<std::uint32_t> units32(const Fetched& f) {
+    std::vector<std::uint32_t> out;
+    if (f.format != 32)
+        return out;
+    out.resize(f.data.size() / 4);
+    std::memcpy(out.data(), f.data.data(), out.size() * 4);
+    return out;
+}
+
+}  // namespace
+
+struct X11Clipboard::Impl {
+    Display* dpy = nullptr;
+    Window win = None;
+    int fixesEvent = 0;
+    std::size_t maxChunk = 0;
+
+    Atom aClipboard = None, aTargets = None, aTimestamp = None, aMultiple = None, aIncr = None,
+         aAtomPair = None, aUtf8 = None, aText = None, aCompoundText = None, aTextPlain = None,
+         aTextPlainUtf8 = None, aStamp = None;
+    // Conversions go to one of these properties; after a request timed out the next one is
+    // used, so that a late answer cannot be taken for the answer to a later request.
+    std::array<Atom, 4> readProps{};
+    unsigned propIndex = 0;
+
+    std::unordered_map<Atom, std::string> atomNames;
+    std::unordered_map<std::string, Atom> atomsByName;
+
+    std::vector<std::string> registered;  // number 0xC000 + i names registered[i]
+    std::map<std::string, std::uint32_t> registeredNumbers;
+
+    struct Offer {
+        Atom target;
+        Atom type;
+        std::shared_ptr<const Bytes> data;
+    };
+    std::vector<Offer> pending;  // collected since the clipboard was emptied
+    std::vector<Offer> offered;  // what the selection offers while owning
+    bool owning = false;
+    Time ownTime = CurrentTime;
+
+    bool suppressed = false;
+    struct Commit {
+        Time time;
+        bool suppressed;
+    };
+    std::deque<Commit> commits;  // ownership changes made here whose notice is due
+
+    struct Transfer {
+        Window requestor;
+        Atom property;
+        Atom type;
+        std::shared_ptr<const Bytes> data;
+        std::size_t offset;
+    };
+    std::vector<Transfer> transfers;  // INCR transfers being served
+
+    // ---- atoms
+
+    Atom intern(const std::string& name) {
+        auto it = atomsByName.find(name);
+        if (it != atomsByName.end())
+            return it->second;
+        Atom a = XInternAtom(dpy, name.c_str(), False);
+        atomsByName.emplace(name, a);
+        atomNames.emplace(a, name);
+        return a;
+    }
+
+    std::string nameOf(Atom a) {
+        auto it = atomNames.find(a);
+        if (it != atomNames.end())
+            return it->second;
+        std::string name;
+        if (char* n = XGetAtomName(dpy, a)) {
+            name = n;
+            XFree(n);
+        }
+        atomNames.emplace(a, name);
+        if (!name.empty())
+            atomsByName.emplace(name, a);
+        return name;
+    }
+
+    // ---- waiting for events
+
+    struct WaitContext {
+        Impl* self;
+        const std::function<bool(const XEvent&)>* match;
+        Window owner;
+        bool watchOwner;
+        bool ownerChanged;
+    };
+
+    static Bool waitPredicate(Display*, XEvent* ev, XPointer arg) {
+        auto* c = reinterpret_cast<WaitContext*>(arg);
+        if (c->watchOwner && ev->type == c->self->fixesEvent + XFixesSelectionNotify) {
+            const auto* n = reinterpret_cast<const XFixesSelectionNotifyEvent*>(ev);
+            if (n->selection == c->self->aClipboard && n->owner != c->owner)
+                c->ownerChanged = true;
+        }
+        return (*c->match)(*ev) ? True : False;
+    }
+
+    // Takes the first queued or arriving event that `match` accepts, leaving every other
+    // event queued for processPendingEvents. With watchOwner, a notice that the clipboard
+    // changed hands away from `owner` (the owner vanished or was replaced) ends the wait.
+    Wait waitFor(XEvent& out, const std::function<bool(const XEvent&)>& match, Window owner,
+                 bool watchOwner) {
+        const auto deadline = SteadyClock::now() + kReplyTimeout;
+        WaitContext c{this, &match, owner, watchOwner, false};
+        for (;;) {
+            if (XCheckIfEvent(dpy, &out, waitPredicate, reinterpret_cast<XPointer>(&c)))
+                return Wait::Found;
+            if (c.ownerChanged)
+                return Wait::OwnerChanged;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - SteadyClock::now());
+            if (left.count() <= 0)
+                return Wait::Timeout;
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left.count()) + 1);
+        }
+    }
+
+    void dropPropertyNotices(Window w, Atom prop) {
+        XEvent ev;
+        struct Key {
+            Window w;
+            Atom prop;
+        } key{w, prop};
+        auto pred = [](Display*, XEvent* e, XPointer arg) -> Bool {
+            const auto* k = reinterpret_cast<const Key*>(arg);
+            return e->type == PropertyNotify && e->xproperty.window == k->w &&
+                   e->xproperty.atom == k->prop;
+        };
+        while (XCheckIfEvent(dpy, &ev, pred, reinterpret_cast<XPointer>(&key))) {
+        }
+    }
+
+    // ---- reading
+
+    bool readProperty(Window w, Atom prop, Fetched& out, bool deleteAfter) {
+        out = Fetched{};
+        long offset = 0;
+        for (bool first = true;; first = false) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* p = nullptr;
+            const int status =
+                XGetWindowProperty(dpy, w, prop, offset, kReadChunkUnits, False, AnyPropertyType,
+                                   &type, &format, &count, &after, &p);
+            if (status != Success || type == None) {
+                if (p)
+                    XFree(p);
+                return false;
+            }
+            if (first) {
+                out.type = type;
+                out.format = format;
+            }
+            std::size_t bytes = 0;
+            if (format == 8) {
+                out.data.insert(out.data.end(), p, p + count);
+                bytes = count;
+            } else if (format == 16) {
+                // Xlib hands 16-bit items as shorts.
+                const auto* s = reinterpret_cast<const short*>(p);
+                for (unsigned long i = 0; i < count; ++i) {
+                    const auto v = static_cast<std::uint16_t>(s[i]);
+                    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+                    out.data.insert(out.data.end(), b, b + 2);
+                }
+                bytes = count * 2;
+            } else if (format == 32) {
+                // Xlib hands 32-bit items as longs, whatever the size of long.
+                const auto* l = reinterpret_cast<const long*>(p);
+                for (unsigned long i = 0; i < count; ++i) {
+                    const auto v = static_cast<std::uint32_t>(l[i]);
+                    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+                    out.data.insert(out.data.end(), b, b + 4);
+                }
+                bytes = count * 4;
+            }
+            if (p)
+                XFree(p);
+            if (out.data.size() > kMaxTransfer)
+                return false;
+            if (after == 0)
+                break;
+            if (bytes == 0)
+                return false;  // no progress: the property changed under us
+            offset += static_cast<long>(bytes / 4);
+        }
+        if (deleteAfter)
+            XDeleteProperty(dpy, w, prop);
+        return true;
+    }
+
+    bool ownsNow() { return owning && XGetSelectionOwner(dpy, aClipboard) == win; }
+
+    const Offer* findOffer(Atom target) const {
+        for (const auto& o : offered)
+            if (o.target == target)
+                return &o;
+        return nullptr;
+    }
+
+    std::vector<Atom> offeredTargets() const {
+        std::vector<Atom> t{aTargets, aTimestamp, aMultiple};
+        for (const auto& o : offered)
+            t.push_back(o.target);
+        return t;
+    }
+
+    // Converts the clipboard to one target: from this program's own offer when it owns the
+    // clipboard, else from the owner.
+    Fetch fetch(Atom target, Fetched& out) {
+        if (ownsNow()) {
+            if (target == aTargets) {
+                out = Fetched{XA_ATOM, 32, {}};
+                for (Atom a : offeredTargets()) {
+                    const auto v = static_cast<std::uint32_t>(a);
+                    const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
+                    out.data.insert(out.data.end(), b, b + 4);
+                }
+                return Fetch::Ok;
+            }
+            const Offer* o = findOffer(target);
+            if (!o)
+                return Fetch::Refused;
+            out = Fetched{o->type, 8, *o->data};
+            return Fetch::Ok;
+        }
+        return fetchFromOwner(target, out);
+    }
+
+    Fetch fetchFromOwner(Atom target, Fetched& out) {
+        const Window owner = XGetSelectionOwner(dpy, aClipboard);
+        if (owner == None)
+            return Fetch::Failed;
+        const Atom prop = readProps[propIndex];
+        XDeleteProperty(dpy, win, prop);
+        XConvertSelection(dpy, aClipboard, target, prop, win, CurrentTime);
+        XFlush(dpy);
+
+        XEvent ev;
+        auto answered = [&](const XEvent& e) {
+            return e.type == SelectionNotify && e.xselection.requestor == win &&
+                   e.xselection.selection == aClipboard && e.xselection.target == target &&
+                   (e.xselection.property == prop || e.xselection.property == None);
+        };
+        Wait w = waitFor(ev, answered, owner, true);
+        if (w != Wait::Found) {
+            if (w == Wait::Timeout)
+                propIndex = (propIndex + 1) % readProps.size();
+            return Fetch::Failed;
+        }
+        if (ev.xselection.property == None)
+            return Fetch::Refused;
+        // Notices of the owner writing the answer precede its SelectionNotify; dropping them
+        // leaves only the notices of an INCR transfer's parts to wait for.
+        dropPropertyNotices(win, prop);
+        if (!readProperty(win, prop, out, true))
+            return Fetch::Failed;
+        if (out.type != aIncr)
+            return Fetch::Ok;
+
+        // INCR: deleting the property above asked for the first part; each part is read and
+        // deleted, and an empty part ends the transfer. The announced size is not trusted.
+        Fetched whole;
+        auto newPart = [&](const XEvent& e) {
+            return e.type == PropertyNotify && e.xproperty.window == win &&
+                   e.xproperty.atom == prop && e.xproperty.state == PropertyNewValue;
+        };
+        for (;;) {
+            w = waitFor(ev, newPart, owner, true);
+            if (w != Wait::Found) {
+                propIndex = (propIndex + 1) % readProps.size();
+                return Fetch::Failed;
+            }
+            Fetched part;
+            if (!readProperty(win, prop, part, true))
+                return Fetch::Failed;
+            if (part.data.empty())
+                break;
+            if (whole.type == None) {
+                whole.type = part.type;
+                whole.format = part.format;
+            }
+            if (whole.data.size() + part.data.size() > kMaxTransfer)
+                return Fetch::Failed;
+            whole.data.insert(whole.data.end(), part.data.begin(), part.data.end());
+        }
+        out = std::move(whole);
+        return Fetch::Ok;
+    }
+
+    std::optional<std::vector<Atom>> currentTargets() {
+        Fetched f;
+        if (fetch(aTargets, f) != Fetch::Ok)
+            return std::nullopt;
+        std::vector<Atom> out;
+        for (std::uint32_t v : units32(f))
+            if (v != None)
+                out.push_back(v);
+        return out;
+    }
+
+    bool secretAmong(const std::vector<Atom>& targets) {
+        const Atom hint = intern(kSecretHintTarget);
+        if (std::find(targets.begin(), targets.end(), hint) == targets.end())
+            return false;
+        Fetched f;
+        if (fetch(hint, f) != Fetch::Ok)
+            return false;
+        const Bytes v = withoutTrailingZeros(f.data);
+        return std::string(v.begin(), v.end()) == "secret";
+    }
+
+    std::string decodeText(const Fetched& f) {
+        std::string s(f.data.begin(), f.data.end());
+        if (f.type == aUtf8)
+            return s;
+        if (f.type == XA_STRING)
+            return latin1ToUtf8(s);
+        if (f.type == aCompoundText) {
+            XTextProperty tp;
+            tp.value = const_cast<unsigned char*>(f.data.data());
+            tp.encoding = f.type;
+            tp.format = 8;
+            tp.nitems = f.data.size();
+            char** list = nullptr;
+            int count = 0;
+            if (Xutf8TextPropertyToTextList(dpy, &tp, &list, &count) >= Success && list) {
+                std::string joined;
+                for (int i = 0; i < count; ++i)
+                    joined += list[i];
+                XFreeStringList(list);
+                return joined;
+            }
+            return latin1ToUtf8(s);
+        }
+        return isValidUtf8(s) ? s : latin1ToUtf8(s);
+    }
+
+    // ---- owning
+
+    void addOffer(Atom target, Atom type, std::shared_ptr<const Bytes> data) {
+        for (auto& o : pending) {
+            if (o.target == target) {
+                o = Offer{target, type, std::move(data)};
+                return;
+            }
+        }
+        pending.push_back(Offer{target, type, std::move(data)});
+    }
+
+    // A server timestamp: the time of a property change on our own window.
+    Time serverTime() {
+        XChangeProperty(dpy, win, aStamp, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+        XFlush(dpy);
+        XEvent ev;
+        auto stamped = [&](const XEvent& e) {
+            return e.type == PropertyNotify && e.xproperty.window == win &&
+                   e.xproperty.atom == aStamp;
+        };
+        if (waitFor(ev, stamped, None, false) != Wait::Found)
+            return CurrentTime;
+        return ev.xproperty.time;
+    }
+
+    void stopWatching(Window requestor) {
+        for (const auto& t : transfers)
+            if (t.requestor == requestor)
+                return;
+        XSelectInput(dpy, requestor, NoEventMask);
+    }
+
+    void dropTransfers(Window requestor) {
+        transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
+                                       [&](const Transfer& t) { return t.requestor == requestor; }),
+                        transfers.end());
+    }
+
+    // Writes one target into the requestor's property; false when the target is not offered
+    // or the requestor's window is gone.
+    bool answer(Window requestor, Atom target, Atom prop, bool allowMultiple) {
+        ErrorTrap trap(dpy);
+        if (target == aTargets) {
+            std::vector<long> atoms;
+            for (Atom a : offeredTargets())
+                atoms.push_back(static_cast<long>(a));
+            XChangeProperty(dpy, requestor, prop, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms.data()),
+                            static_cast<int>(atoms.size()));
+        } else if (target == aTimestamp) {
+            const long t = static_cast<long>(ownTime);
+            XChangeProperty(dpy, requestor, prop, XA_INTEGER, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&t), 1);
+        } else if (target == aMultiple && allowMultiple) {
+            // The property holds (target, property) pairs; a pair that cannot be served gets
+            // None as its property.
+            Fetched pairs;
+            if (!readProperty(requestor, prop, pairs, false))
+                return false;
+            std::vector<std::uint32_t> list = units32(pairs);
+            for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+                if (list[i + 1] == None || !answer(requestor, list[i], list[i + 1], false))
+                    list[i + 1] = None;
+            }
+            std::vector<long> longs(list.begin(), list.end());
+            XChangeProperty(dpy, requestor, prop, pairs.type, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(longs.data()),
+                            static_cast<int>(longs.size()));
+        } else {
+            const Offer* o = findOffer(target);
+            if (!o)
+                return false;
+            if (o->data->size() <= maxChunk) {
+                XChangeProperty(dpy, requestor, prop, o->type, 8, PropModeReplace, o->data->data(),
+                                static_cast<int>(o->data->size()));
+            } else {
+                // Too large for one request: announce an INCR transfer and send the parts as
+                // the requestor deletes the property.
+                XSelectInput(dpy, requestor, PropertyChangeMask | StructureNotifyMask);
+                const long size = static_cast<long>(o->data->size());
+                XChangeProperty(dpy, requestor, prop, aIncr, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&size), 1);
+                transfers.erase(std::remove_if(transfers.begin(), transfers.end(),
+                                               [&](const Transfer& t) {
+                                                   return t.requestor == requestor &&
+                                                          t.property == prop;
+                                               }),
+                                transfers.end());
+                transfers.push_back(Transfer{requestor, prop, o->type, o->data, 0});
+            }
+        }
+        return !trap.failed();
+    }
+
+    void serve(const XSelectionRequestEvent& r) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = dpy;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        // Obsolete requestors name no property: the target is the property then.
+        const Atom prop = r.property != None ? r.property : r.target;
+        const bool current = r.time == CurrentTime || ownTime == CurrentTime || r.time >= ownTime;
+        if (r.selection == aClipboard && r.owner == win && owning && current &&
+            answer(r.requestor, r.target, prop, true))
+            reply.property = prop;
+        ErrorTrap trap(dpy);
+        XSendEvent(dpy, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        if (trap.failed()) {
+            dropTransfers(r.requestor);
+        }
+    }
+
+    void continueTransfer(const XPropertyEvent& e) {
+        if (e.state != PropertyDelete)
+            return;
+        auto it = std::find_if(transfers.begin(), transfers.end(), [&](const Transfer& t) {
+            return t.requestor == e.window && t.property == e.atom;
+        });
+        if (it == transfers.end())
+            return;
+        const std::size_t n = std::min(maxChunk, it->data->size() - it->offset);
+        ErrorTrap trap(dpy);
+        XChangeProperty(dpy, it->requestor, it->property, it->type, 8, PropModeReplace,
+                        it->data->data() + it->offset, static_cast<int>(n));
+        it->offset += n;
+        const Window requestor = it->requestor;
+        // The empty part ends the transfer.
+        if (n == 0 || trap.failed()) {
+            transfers.erase(it);
+            stopWatching(requestor);
+        }
+    }
+
+    void noticeOwnerChange(const XFixesSelectionNotifyEvent& n,
+                           const std::function<void(bool)>& onChange) {
+        if (n.selection != aClipboard)
+            return;
+        bool own = false;
+        if (n.owner == win) {
+            // Our changes are noticed in the order they were made; a commit whose notice
+            // never came is older than this one and is dropped.
+            while (!commits.empty() && commits.front().time < n.selection_timestamp)
+                commits.pop_front();
+            if (!commits.empty() && commits.front().time == n.selection_timestamp) {
+                own = commits.front().suppressed;
+                commits.pop_front();
+            }
+        }
+        if (onChange)
+            onChange(own);
+    }
+
+    void dispatch(XEvent& ev, const std::function<void(bool)>& onChange) {
+        if (ev.type == fixesEvent + XFixesSelectionNotify) {
+            noticeOwnerChange(*reinterpret_cast<XFixesSelectionNotifyEvent*>(&ev), onChange);
+            return;
+        }
+        switch (ev.type) {
+            case SelectionRequest:
+                serve(ev.xselectionrequest);
+                break;
+            case SelectionClear:
+                // A clear that an earlier ownership earned is stale when we took the
+                // clipboard again since: ask the server who owns it now.
+                if (ev.xselectionclear.selection == aClipboard &&
+                    XGetSelectionOwner(dpy, aClipboard) != win) {
+                    owning = false;
+                    offered.clear();
+                }
+                break;
+            case PropertyNotify:
+                if (ev.xproperty.window != win)
+                    continueTransfer(ev.xproperty);
+                break;
+            case DestroyNotify:
+                dropTransfers(ev.xdestroywindow.window);
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+X11Clipboard::X11Clipboard(const char* displayName) : d_(std::make_unique<Impl>()) {
+    Display* dpy = XOpenDisplay(displayName);
+    if (!dpy)
+        throw std::runtime_error("cannot open the X display");
+    x11::adoptDisplay(dpy);
+    int errorBase = 0, major = 0, minor = 0;
+    if (!XFixesQueryExtension(dpy, &d_->fixesEvent, &errorBase) ||
+        !XFixesQueryVersion(dpy, &major, &minor) || major < 1) {
+        XCloseDisplay(dpy);
+        x11::releaseDisplay(dpy);
+        throw std::runtime_error("the X display has no XFixes extension");
+    }
+    d_->dpy = dpy;
+    d_->maxChunk = static_cast<std::size_t>(XMaxRequestSize(dpy)) * 4 - 256;
+
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = PropertyChangeMask;
+    d_->win = XCreateWindow(dpy, DefaultRootWindow(dpy), -10, -10, 1, 1, 0, 0, InputOnly,
+                            CopyFromParent, CWEventMask, &attrs);
+
+    d_->aClipboard = d_->intern("CLIPBOARD");
+    d_->aTargets = d_->intern("TARGETS");
+    d_->aTimestamp = d_->intern("TIMESTAMP");
+    d_->aMultiple = d_->intern("MULTIPLE");
+    d_->aIncr = d_->intern("INCR");
+    d_->aAtomPair = d_->intern("ATOM_PAIR");
+    d_->aUtf8 = d_->intern("UTF8_STRING");
+    d_->aText = d_->intern("TEXT");
+    d_->aCompoundText = d_->intern("COMPOUND_TEXT");
+    d_->aTextPlain = d_->intern("text/plain");
+    d_->aTextPlainUtf8 = d_->intern("text/plain;charset=utf-8");
+    d_->aStamp = d_->intern("_CORVANTA_TIMESTAMP");
+    for (std::size_t i = 0; i < d_->readProps.size(); ++i)
+        d_->readProps[i] = d_->intern("_CORVANTA_CLIPBOARD_" + std::to_string(i));
+
+    XFixesSelectSelectionInput(dpy, d_->win, d_->aClipboard,
+                               XFixesSetSelectionOwnerNotifyMask |
+                                   XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    XFlush(dpy);
+}
+
+X11Clipboard::~X11Clipboard() {
+    Display* dpy = d_->dpy;
+    XDestroyWindow(dpy, d_->win);
+    XCloseDisplay(dpy);
+    x11::releaseDisplay(dpy);
+}
+
+std::vector<std::uint32_t> X11Clipboard::formats() {
+    std::vector<std::uint32_t> out;
+    auto targets = d_->currentTargets();
+    if (!targets)
+        return out;
+    for (Atom a : *targets) {
+        const std::string name = d_->nameOf(a);
+        const x11::TargetClass c = x11::classifyTarget(name);
+        std::uint32_t number = 0;
+        if (c.kind == x11::TargetKind::Standard)
+            number = c.number;
+        else if (c.kind == x11::TargetKind::Registered)
+            number = registerFormat(name);
+        if (number != 0 && std::find(out.begin(), out.end(), number) == out.end())
+            out.push_back(number);
+    }
+    return out;
+}
+
+std::optional<Bytes> X11Clipboard::data(std::uint32_t format) {
+    auto targets = d_->currentTargets();
+    if (!targets)
+        return std::nullopt;
+
+    // The targets that carry this format, best first.
+    struct Candidate {
+        int rank;
+        std::size_t index;
+        Atom target;
+    };
+    std::vector<Candidate> candidates;
+    const std::optional<std::string> registeredAs =
+        format >= kFirstRegisteredFormat ? registeredName(format) : std::nullopt;
+    for (std::size_t i = 0; i < targets->size(); ++i) {
+        const Atom a = (*targets)[i];
+        const std::string name = d_->nameOf(a);
+        if (registeredAs) {
+            if (name == *registeredAs)
+                candidates.push_back({0, i, a});
+            continue;
+        }
+        const x11::TargetClass c = x11::classifyTarget(name);
+        if (c.kind == x11::TargetKind::Standard && c.number == format)
+            candidates.push_back({c.rank, i, a});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
+
+    for (const Candidate& c : candidates) {
+        Fetched f;
+        const Fetch r = d_->fetch(c.target, f);
+        if (r == Fetch::Refused)
+            continue;
+        if (r == Fetch::Failed)
+            return std::nullopt;
+        if (format != kFormatText || registeredAs)
+            return std::move(f.data);
+        const std::string text = d_->decodeText(f);
+        Bytes out = withoutTrailingZeros(Bytes(text.begin(), text.end()));
+        out.push_back(0);
+        return out;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> X11Clipboard::registeredName(std::uint32_t format) {
+    if (format < kFirstRegisteredFormat)
+        return std::nullopt;
+    const std::size_t i = format - kFirstRegisteredFormat;
+    if (i >= d_->registered.size())
+        return std::nullopt;
+    return d_->registered[i];
+}
+
+std::uint32_t X11Clipboard::registerFormat(const std::string& name) {
+    if (name.empty())
+        return 0;
+    auto it = d_->registeredNumbers.find(name);
+    if (it != d_->registeredNumbers.end())
+        return it->second;
+    const auto number = static_cast<std::uint32_t>(kFirstRegisteredFormat + d_->registered.size());
+    d_->registered.push_back(name);
+    d_->registeredNumbers.emplace(name, number);
+    return number;
+}
+
+bool X11Clipboard::offersSecret() {
+    auto targets = d_->currentTargets();
+    return targets && d_->secretAmong(*targets);
+}
+
+bool X11Clipboard::ownsClipboard() const {
+    return d_->owning;
+}
+
+int X11Clipboard::connectionFd() const {
+    return ConnectionNumber(d_->dpy);
+}
+
+bool X11Clipboard::hasQueuedEvents() const {
+    return XQLength(d_->dpy) > 0;
+}
+
+void X11Clipboard::processPendingEvents() {
+    while (XPending(d_->dpy) > 0) {
+        XEvent ev;
+        XNextEvent(d_->dpy, &ev);
+        d_->dispatch(ev, onChange);
+    }
+}
+
+void X11Clipboard::setSuppressed(bool suppressed) {
+    d_->suppressed = suppressed;
+}
+
+void X11Clipboard::emptyClipboard() {
+    d_->pending.clear();
+}
+
+void X11Clipboard::addFormat(std::uint32_t format, Bytes data) {
+    Impl& d = *d_;
+    if (format == kFormatText) {
+        auto utf8 = std::make_shared<const Bytes>(withoutTrailingZeros(std::move(data)));
+        const std::string latin1 = x11::utf8ToLatin1(std::string(utf8->begin(), utf8->end()));
+        auto string = std::make_shared<const Bytes>(latin1.begin(), latin1.end());
+        d.addOffer(d.aUtf8, d.aUtf8, utf8);
+        d.addOffer(d.aTextPlainUtf8, d.aTextPlainUtf8, utf8);
+        d.addOffer(d.aTextPlain, d.aTextPlain, utf8);
+        d.addOffer(XA_STRING, XA_STRING, string);
+        d.addOffer(d.aText, d.aUtf8, utf8);
+        return;
+    }
+    std::string target;
+    if (format >= kFirstRegisteredFormat) {
+        if (auto name = registeredName(format))
+            target = *name;
+    } else {
+        target = x11::offerTargetFor(format, data);
+    }
+    if (target.empty())
+        return;  // a number without an X11 counterpart
+    const Atom a = d.intern(target);
+    d.addOffer(a, a, std::make_shared<const Bytes>(std::move(data)));
+}
+
+void X11Clipboard::addRepresentation(std::uint32_t, const std::string& target, Bytes data) {
+    if (target.empty())
+        return;
+    const Atom a = d_->intern(target);
+    d_->addOffer(a, a, std::make_shared<const Bytes>(std::move(data)));
+}
+
+void X11Clipboard::commit() {
+    Impl& d = *d_;
+    const Time t = d.serverTime();
+    XSetSelectionOwner(d.dpy, d.aClipboard, d.win, t);
+    if (XGetSelectionOwner(d.dpy, d.aClipboard) != d.win) {
+        d.pending.clear();
+        return;
+    }
+    d.offered = std::move(d.pending);
+    d.pending.clear();
+    d.owning = true;
+    d.ownTime = t;
+    d.commits.push_back({t, d.suppressed});
+}
+
+}  // namespace corvanta

@@ -1,0 +1,29 @@
+// X protocol errors on the adapters' own connections. Xlib's default handler ends the process
+// on any error, but other clients' windows can vanish between two requests (an owner that
+// exits, a requestor that closes), so the adapters ignore errors on their connections and use
+// a trap where a request's failure matters. Errors on other connections in the process go to
+// the handler that was installed before.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace corvanta::x11 {
+
+// Marks a connection as one whose errors are ignored (or caught by a trap); call once after
+// XOpenDisplay and release before XCloseDisplay.
+void adoptDisplay(Display* dpy);
+void releaseDisplay(Display* dpy);
+
+// Tells whether a request sent since the trap was made failed.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* dpy);
+    // Waits for the server's answer to everything sent so far (one round trip).
+    bool failed();
+
+private:
+    Display* dpy_;
+    unsigned long startSerial_;
+};
+
+}  // namespace corvanta::x11
