@@ -1,0 +1,244 @@
+#include "shell/capture_engine.h"
+
+#include <algorithm>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "store/format_names.h"
+#include "store/general_clip_item.h"
+#include "store/picture_clip_item.h"
+#include "store/utf8.h"
+
+namespace corvanta {
+namespace {
+
+// Sets a flag for a scope and clears it on every way out.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+CaptureEngine::CaptureEngine(StoreEnv& env, ClipStore& store, TAppList& profiles, ShellState& state,
+                             const Settings& settings, Clipboard& clipboard, Desktop& desktop,
+                             CaptureViews& views, std::function<void()> processPendingEvents)
+    : env_(env),
+      store_(store),
+      profiles_(profiles),
+      state_(state),
+      settings_(settings),
+      clipboard_(clipboard),
+      desktop_(desktop),
+      views_(views),
+      processPendingEvents_(std::move(processPendingEvents)) {}
+
+void CaptureEngine::clipboardChanged(bool ownChange) {
+    if (state_.StartupPending || ownChange || state_.CaptureSuppressed)
+        return;
+    // A notice that arrives while an earlier one waits for the save is left to that one: it
+    // reads the clipboard as it is once the save has finished.
+    if (waitingForSave_)
+        return;
+    if (state_.SavingStore && processPendingEvents_) {
+        FlagScope waiting(waitingForSave_);
+        while (state_.SavingStore)
+            processPendingEvents_();
+    }
+    CaptureClipboard(false);
+}
+
+void CaptureEngine::CaptureClipboard(bool manual) {
+    Pass pass;
+    try {
+        ClipboardSession session(clipboard_);
+        runPass(pass, manual);
+    } catch (const std::exception&) {
+        // The clipboard could not be read to the end (its owner went away, say); the items
+        // captured before stay and their pages are refreshed.
+    }
+    refreshViews(pass);
+}
+
+void CaptureEngine::runPass(Pass& pass, bool manual) {
+    if (clipboard_.offersSecret())
+        return;
+    if (!manual && IsRepeatedText())
+        return;
+    pass.time = env_.clock.now();
+    if (!manual)
+        RecordSource();
+    const TAppProfile* profile = profiles_.FindProfile(state_.SourceProgram);
+    if (!profile)
+        return;
+    const std::vector<FormatEntry> formats = enumerateFormats(clipboard_);
+    bool stop = false;
+    for (const FormatEntry& f : formats) {
+        if (profile->WantsFormat(f.name, f.number, manual, stop, clipboard_)) {
+            if (f.name == "Metafile") {
+                if (!pass.metafile)
+                    CapturePicture(pass, PictureKind::Metafile);
+                pass.metafile = true;
+            } else if (f.name == "Bitmap") {
+                if (!pass.bitmap)
+                    CapturePicture(pass, PictureKind::Bitmap);
+                pass.bitmap = true;
+            } else if (f.name == "Text") {
+                if (!pass.text)
+                    CaptureText(pass);
+                pass.text = true;
+            } else {
+                CaptureGeneral(pass, f.number, f.name);
+                pass.general = true;
+            }
+        }
+        if (stop)
+            break;
+    }
+}
+
+bool CaptureEngine::IsRepeatedText() {
+    ClipboardSession session(clipboard_);
+    const std::vector<std::uint32_t> offered = clipboard_.formats();
+    if (std::find(offered.begin(), offered.end(), kFormatText) == offered.end())
+        return false;
+    TClipStringList& texts = store_.activeList(TextPage);
+    if (texts.empty())
+        return false;
+    const std::optional<Bytes> block = clipboard_.data(kFormatText);
+    if (!block || block->size() >= kRepeatTestLimit)
+        return false;
+    const std::string_view raw(reinterpret_cast<const char*>(block->data()), block->size());
+    const std::size_t end = raw.find('\0');
+    if (end == std::string_view::npos)
+        return false;  // not a zero-terminated string within its block
+    auto* newest = dynamic_cast<TTextClipItem*>(&texts.item(0));
+    if (!newest)
+        return false;
+    try {
+        const FetchedText text = newest->GetText();
+        return raw.substr(0, end) == std::string_view(text.c_str());
+    } catch (const std::exception&) {
+        // The newest text cannot be read (its file is gone): the content is captured.
+        return false;
+    }
+}
+
+void CaptureEngine::RecordSource() {
+    const std::optional<WindowInfo> w = desktop_.activeWindow();
+    if (!w) {
+        state_.SourceCaption.clear();
+        state_.SourceProgram.clear();
+        return;
+    }
+    state_.SourceCaption = std::string(utf8Prefix(w->caption, kMaxSourceBytes));
+    state_.SourceProgram = std::string(utf8Prefix(w->program, kMaxSourceBytes));
+}
+
+void CaptureEngine::CaptureText(Pass& pass) {
+    std::unique_ptr<TTextClipItem> item;
+    try {
+        item =
+            TTextClipItem::CreateFromClipboard(env_, clipboard_, state_.SourceCaption,
+                                               state_.SourceProgram, pass.time, pass.formatIndex);
+    } catch (const std::exception&) {
+        return;
+    }
+    ++pass.formatIndex;
+    if (state_.MultiCaptureOn) {
+        forgetMergedItemIfGone();
+        if (mergedItem_) {
+            try {
+                mergedItem_->Append(*item, state_.MultiCaptureOn);
+                item->Discard();
+                state_.IndexChanged = true;
+                return;
+            } catch (const std::exception&) {
+                // The merged text cannot be read or written: the new text is kept as an item
+                // of its own and takes over as the merged item.
+                mergedItem_ = nullptr;
+            }
+        }
+        mergedItem_ = item.get();
+    }
+    insertNew(TextPage, "Text", std::move(item), settings_.TextListLimit);
+}
+
+void CaptureEngine::CapturePicture(Pass& pass, PictureKind kind) {
+    std::unique_ptr<TPictureClipItem> item;
+    try {
+        item = TPictureClipItem::CreateFromClipboard(env_, clipboard_, state_.SourceCaption,
+                                                     state_.SourceProgram, pass.time,
+                                                     pass.formatIndex, kind);
+    } catch (const std::exception&) {
+        return;
+    }
+    ++pass.formatIndex;
+    if (kind == PictureKind::Bitmap) {
+        insertNew(BitmapsPage, "BitMap", std::move(item), settings_.BitmapListLimit);
+    } else {
+        insertNew(MetafilesPage, "MetaFile", std::move(item), settings_.MetafileListLimit);
+    }
+}
+
+void CaptureEngine::CaptureGeneral(Pass& pass, std::uint32_t number, const std::string& name) {
+    std::unique_ptr<TGeneralClipItem> item;
+    try {
+        item = TGeneralClipItem::CreateFromClipboard(env_, clipboard_, number, name,
+                                                     state_.SourceCaption, state_.SourceProgram,
+                                                     pass.time, pass.formatIndex);
+    } catch (const std::exception&) {
+        return;
+    }
+    ++pass.formatIndex;
+    insertNew(OthersPage, "General", std::move(item), settings_.OtherListLimit);
+}
+
+void CaptureEngine::insertNew(int page, const char* label, std::unique_ptr<TClipItem> item,
+                              int limit) {
+    store_.activeList(page).insert(0, label, std::move(item));
+    state_.IndexChanged = true;
+    TrimActiveList(page, limit);
+}
+
+void CaptureEngine::TrimActiveList(int page, int limit) {
+    store_.activeList(page).trimTo(limit);
+    forgetMergedItemIfGone();
+}
+
+void CaptureEngine::forgetMergedItemIfGone() {
+    // With a Text limit of 0 the trim discards the merged item at once; the next text then
+    // starts a new one.
+    if (mergedItem_ && store_.activeList(TextPage).indexOf(mergedItem_) < 0)
+        mergedItem_ = nullptr;
+}
+
+void CaptureEngine::refreshViews(const Pass& pass) {
+    if (pass.metafile)
+        views_.repaintMetafileGrid();
+    if (pass.bitmap)
+        views_.repaintBitmapGrid();
+    if (pass.text)
+        views_.fillTextList();
+    if (pass.general)
+        views_.rebuildFormatCombo();
+}
+
+void CaptureEngine::startMultiCapture() {
+    state_.MultiCaptureOn = true;
+    mergedItem_ = nullptr;
+}
+
+void CaptureEngine::endMultiCapture() {
+    state_.MultiCaptureOn = false;
+    mergedItem_ = nullptr;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,97 @@
+// The capture engine: turns each clipboard change into clip items at the top of the pages'
+// Active Lists, as the source program's profile asks, with the repeat test, the manual
+// capture and multi-capture mode.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/capture_views.h"
+#include "shell/desktop.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+#include "store/app_profile.h"
+#include "store/clip_store.h"
+#include "store/clipboard.h"
+#include "store/picture_io.h"
+#include "store/store_env.h"
+#include "store/text_clip_item.h"
+
+namespace corvanta {
+
+// Longest caption and program name kept as the source of a capture, in bytes.
+inline constexpr std::size_t kMaxSourceBytes = 254;
+// Clipboard texts of this many bytes or more are never treated as a repeat.
+inline constexpr std::size_t kRepeatTestLimit = 32760;
+
+class CaptureEngine {
+public:
+    // processPendingEvents handles the program's queued events once; it is called while
+    // a save of the index runs, so that the save can finish before the capture.
+    CaptureEngine(StoreEnv& env, ClipStore& store, TAppList& profiles, ShellState& state,
+                  const Settings& settings, Clipboard& clipboard, Desktop& desktop,
+                  CaptureViews& views, std::function<void()> processPendingEvents);
+    CaptureEngine(const CaptureEngine&) = delete;
+    CaptureEngine& operator=(const CaptureEngine&) = delete;
+
+    // The clipboard changed. ownChange: the change is one of the program's own writes made
+    // while CaptureSuppressed was set. Errors of the pass are not thrown.
+    void clipboardChanged(bool ownChange);
+    // The manual-capture command: takes Auto and Manual formats whatever their size, with
+    // the source of the last automatic capture.
+    void manualCapture() { CaptureClipboard(true); }
+
+    // One capture pass. An item that cannot be created is skipped; a clipboard that cannot
+    // be read ends the pass, keeping what was captured. Refreshes the views of the kinds
+    // attempted.
+    void CaptureClipboard(bool manual);
+    // Whether the clipboard text equals the text of the newest Text Active List item.
+    bool IsRepeatedText();
+    // SourceCaption and SourceProgram from the active window (both empty without one).
+    void RecordSource();
+    // Discards items from the end of the page's Active List until at most limit remain.
+    void TrimActiveList(int page, int limit);
+
+    void startMultiCapture();
+    void endMultiCapture();
+    // The text item that further text captures are appended to; none until the first text
+    // capture of the mode.
+    TTextClipItem* mergedItem() const { return mergedItem_; }
+
+private:
+    // What one pass keeps between its captures.
+    struct Pass {
+        double time = 0;
+        std::uint16_t formatIndex = 0;
+        bool text = false, bitmap = false, metafile = false, general = false;
+    };
+
+    // The pass proper, with the clipboard open.
+    void runPass(Pass& pass, bool manual);
+    void CaptureText(Pass& pass);
+    void CapturePicture(Pass& pass, PictureKind kind);
+    void CaptureGeneral(Pass& pass, std::uint32_t number, const std::string& name);
+    // Inserts a new item at the top of the page's Active List and trims the list.
+    void insertNew(int page, const char* label, std::unique_ptr<TClipItem> item, int limit);
+    // Forgets the merged item once it is no longer in the Text Active List.
+    void forgetMergedItemIfGone();
+    void refreshViews(const Pass& pass);
+
+    StoreEnv& env_;
+    ClipStore& store_;
+    TAppList& profiles_;
+    ShellState& state_;
+    const Settings& settings_;
+    Clipboard& clipboard_;
+    Desktop& desktop_;
+    CaptureViews& views_;
+    std::function<void()> processPendingEvents_;
+
+    TTextClipItem* mergedItem_ = nullptr;
+    bool waitingForSave_ = false;
+};
+
+}  // namespace corvanta
