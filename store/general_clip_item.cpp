@@ -68,7 +68,8 @@ void TGeneralClipItem::SaveToStream(ByteWriter& out) const {
 Bytes TGeneralClipItem::ReadData() const {
     const std::size_t n = Size > 0 ? static_cast<std::size_t>(Size) : 0;
     Bytes d = FileName ? env_.files.readFile(*FileName) : Data.value_or(Bytes());
-    d.resize(n);
+    // Never more than the item's size; a file shorter than Size gives what it holds.
+    if (d.size() > n) d.resize(n);
     return d;
 }
 

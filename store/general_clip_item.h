@@ -26,7 +26,8 @@ public:
     bool PutOnClipboard(Clipboard& clipboard) override;
     void SaveToFile(const std::string& path) override;
 
-    // Size bytes of data, from the file when there is one (throws FileError), else from Data.
+    // At most Size bytes of data, from the file when there is one (throws FileError), else
+    // from Data.
     Bytes ReadData() const;
 
     std::uint16_t generalReserved = 0;
