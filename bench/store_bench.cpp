@@ -31,7 +31,8 @@ public:
     Bytes bytes;
     std::vector<std::uint32_t> formats() override { return {number}; }
     std::optional<Bytes> data(std::uint32_t f) override {
-        if (f != number) return std::nullopt;
+        if (f != number)
+            return std::nullopt;
         return bytes;
     }
     std::optional<std::string> registeredName(std::uint32_t) override { return std::nullopt; }
@@ -47,15 +48,18 @@ constexpr int kCategories = 20;
 constexpr int kRuns = 7;
 
 std::string randomText(std::mt19937& rng, std::size_t n) {
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,\n";
+    static const char kChars[] =
+        "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,\n";
     std::string s(n, ' ');
-    for (char& c : s) c = kChars[rng() % (sizeof kChars - 1)];
+    for (char& c : s)
+        c = kChars[rng() % (sizeof kChars - 1)];
     return s;
 }
 
 void buildStore(StoreEnv& env, ClipStore& store) {
     store.makeDefault();
-    for (int c = 1; c < kCategories; ++c) store.addCategory("Category " + std::to_string(c));
+    for (int c = 1; c < kCategories; ++c)
+        store.addCategory("Category " + std::to_string(c));
     std::mt19937 rng(42);
     OneFormatClipboard clip;
     for (int i = 0; i < kItems; ++i) {
@@ -108,7 +112,8 @@ long statusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
     }
     return 0;
 }
@@ -116,7 +121,8 @@ long statusKb(const char* key) {
 // Loads the index in a child process and returns its peak memory growth in bytes.
 long peakLoadBytes(const std::string& path) {
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe(fds) != 0)
+        return -1;
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -128,13 +134,15 @@ long peakLoadBytes(const std::string& path) {
             readIndex(t.env, file, store);
             long peak = statusKb("VmHWM:");
             long grown = (peak - before) * 1024;
-            if (write(fds[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+            if (write(fds[1], &grown, sizeof grown) != sizeof grown)
+                _exit(1);
         }
         _exit(0);
     }
     close(fds[1]);
     long grown = -1;
-    if (read(fds[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    if (read(fds[0], &grown, sizeof grown) != sizeof grown)
+        grown = -1;
     close(fds[0]);
     waitpid(pid, nullptr, 0);
     return grown;
@@ -153,9 +161,8 @@ int main() {
     const std::size_t size = image.size();
 
     // Our save: the index streamed into a temporary file, fsync, rename.
-    const double save = medianSeconds([&] {
-        t.files.writeFileDurably(index, [&](ByteWriter& out) { writeIndex(store, out); });
-    });
+    const double save = medianSeconds(
+        [&] { t.files.writeFileDurably(index, [&](ByteWriter& out) { writeIndex(store, out); }); });
     // Plain: the same bytes with fwrite, made just as durable with fsync.
     const double plainWriteSync = medianSeconds([&] {
         FILE* f = std::fopen(plain.c_str(), "wb");
@@ -185,7 +192,8 @@ int main() {
     Bytes buffer(size);
     const double plainRead = medianSeconds([&] {
         FILE* f = std::fopen(plain.c_str(), "rb");
-        if (std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) std::abort();
+        if (std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size())
+            std::abort();
         std::fclose(f);
     });
     const long peak = peakLoadBytes(index);

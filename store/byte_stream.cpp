@@ -13,7 +13,8 @@ FormatError::FormatError(std::size_t offset, const std::string& what)
       reason_(what) {}
 
 void ByteWriter::flush() {
-    if (!sink_ || len_ == 0) return;
+    if (!sink_ || len_ == 0)
+        return;
     sink_(out_.data(), len_);
     len_ = 0;
 }
@@ -41,7 +42,8 @@ void ByteWriter::u16(std::uint16_t v) {
 
 void ByteWriter::u32(std::uint32_t v) {
     std::uint8_t b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<std::uint8_t>(v >> (8 * i));
     raw(b, 4);
 }
 
@@ -50,7 +52,8 @@ void ByteWriter::f64(double v) {
     static_assert(sizeof bits == sizeof v);
     std::memcpy(&bits, &v, sizeof bits);
     std::uint8_t b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     raw(b, 8);
 }
 
@@ -74,7 +77,9 @@ const std::uint8_t* ByteReader::need(std::size_t n, const char* what) {
     return p;
 }
 
-std::uint8_t ByteReader::u8() { return *need(1, "a byte field"); }
+std::uint8_t ByteReader::u8() {
+    return *need(1, "a byte field");
+}
 
 std::uint16_t ByteReader::u16() {
     const std::uint8_t* p = need(2, "a 16-bit field");
@@ -90,7 +95,8 @@ std::uint32_t ByteReader::u32() {
 double ByteReader::f64() {
     const std::uint8_t* p = need(8, "a date field");
     std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= std::uint64_t(p[i]) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+        bits |= std::uint64_t(p[i]) << (8 * i);
     double v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
@@ -104,10 +110,13 @@ Bytes ByteReader::raw(std::size_t n) {
 OptString ByteReader::str() {
     std::size_t start = pos_;
     std::uint16_t len = u16();
-    if (len == 0) return std::nullopt;
-    if (len > remaining()) throw FormatError(start, "string longer than the rest of the file");
+    if (len == 0)
+        return std::nullopt;
+    if (len > remaining())
+        throw FormatError(start, "string longer than the rest of the file");
     const std::uint8_t* p = need(len, "a string");
-    if (p[len - 1] != 0) throw FormatError(start, "string without its terminating zero");
+    if (p[len - 1] != 0)
+        throw FormatError(start, "string without its terminating zero");
     // Characters up to the first zero: a stored string is a zero-terminated C string.
     const char* c = reinterpret_cast<const char*>(p);
     const void* zero = std::memchr(c, 0, len - 1u);

@@ -7,7 +7,8 @@ namespace corvanta {
 int CategoryTree::parentOf(int number) const {
     const int level = node(number).level;
     for (int n = number - 1; n >= 1; --n) {
-        if (node(n).level < level) return n;
+        if (node(n).level < level)
+            return n;
     }
     return 0;
 }
@@ -23,7 +24,8 @@ std::string CategoryTree::path(int number) const {
 int CategoryTree::lastDescendant(int number) const {
     const int level = node(number).level;
     int last = number;
-    while (last < count() && node(last + 1).level > level) ++last;
+    while (last < count() && node(last + 1).level > level)
+        ++last;
     return last;
 }
 
@@ -33,8 +35,10 @@ int CategoryTree::addTopLevel(std::string name, TClipStringList list) {
 }
 
 int CategoryTree::addChild(int parent, std::string name, TClipStringList list) {
-    if (parent == 0) return addTopLevel(std::move(name), std::move(list));
-    if (parent < 0 || parent > count()) throw std::out_of_range("no such category");
+    if (parent == 0)
+        return addTopLevel(std::move(name), std::move(list));
+    if (parent < 0 || parent > count())
+        throw std::out_of_range("no such category");
     const int at = lastDescendant(parent) + 1;  // number of the new node
     nodes_.insert(nodes_.begin() + (at - 1),
                   CategoryNode{std::move(name), node(parent).level + 1, std::move(list)});
@@ -45,7 +49,8 @@ void CategoryTree::removeWithSubtree(int number) {
     const int last = lastDescendant(number);
     for (int n = number; n <= last; ++n) {
         TClipStringList& list = node(n).list;
-        while (!list.empty()) list.discardAt(list.size() - 1);
+        while (!list.empty())
+            list.discardAt(list.size() - 1);
     }
     nodes_.erase(nodes_.begin() + (number - 1), nodes_.begin() + last);
 }

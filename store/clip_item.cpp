@@ -40,10 +40,13 @@ void TClipItem::SaveToStream(ByteWriter& out) const {
     out.str(ProgramName);
 }
 
-std::string TClipItem::GetDisplayName() const { return Nickname.value_or(std::string()); }
+std::string TClipItem::GetDisplayName() const {
+    return Nickname.value_or(std::string());
+}
 
 std::string TClipItem::GetSourceText() const {
-    if (!WindowCaption) return std::string();
+    if (!WindowCaption)
+        return std::string();
     return ProgramName.value_or(std::string()) + " " + *WindowCaption;
 }
 

@@ -36,12 +36,14 @@ void TClipStringList::discardAt(std::size_t index) {
 
 void TClipStringList::trimTo(int limit) {
     const std::size_t keep = limit > 0 ? static_cast<std::size_t>(limit) : 0;
-    while (entries_.size() > keep) discardAt(keep);
+    while (entries_.size() > keep)
+        discardAt(keep);
 }
 
 int TClipStringList::indexOf(const TClipItem* item) const {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].item.get() == item) return static_cast<int>(i);
+        if (entries_[i].item.get() == item)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -62,10 +64,17 @@ void TClipStringList::LoadFromStream(StoreEnv& env, ByteReader& in) {
         const std::size_t tagAt = in.offset();
         std::unique_ptr<TClipItem> item;
         switch (in.u16()) {
-            case 0: item = TTextClipItem::LoadFromStream(env, in); break;
-            case 1: item = TPictureClipItem::LoadFromStream(env, in); break;
-            case 2: item = TGeneralClipItem::LoadFromStream(env, in); break;
-            default: throw FormatError(tagAt, "unknown item kind tag");
+            case 0:
+                item = TTextClipItem::LoadFromStream(env, in);
+                break;
+            case 1:
+                item = TPictureClipItem::LoadFromStream(env, in);
+                break;
+            case 2:
+                item = TGeneralClipItem::LoadFromStream(env, in);
+                break;
+            default:
+                throw FormatError(tagAt, "unknown item kind tag");
         }
         append(std::move(item));
     }
@@ -75,7 +84,8 @@ bool TClipStringList::DeleteClipFormats(double time, const TClipItem* item, Dele
     bool removed = false;
     for (std::size_t i = entries_.size(); i-- > 0;) {
         const TClipItem* it = entries_[i].item.get();
-        if (it->CaptureTime != time) continue;
+        if (it->CaptureTime != time)
+            continue;
         const bool hit = mode == DeleteMode::AllFormats ||
                          (mode == DeleteMode::OnlyThisFormat && it == item) ||
                          (mode == DeleteMode::AllOtherFormats && it != item);
@@ -91,17 +101,21 @@ bool TClipStringList::PutClipFormat(double time, std::uint16_t index, Clipboard&
     bool more = false;
     for (const ClipEntry& e : entries_) {
         TClipItem& it = *e.item;
-        if (it.CaptureTime != time || it.FormatIndex < index) continue;
+        if (it.CaptureTime != time || it.FormatIndex < index)
+            continue;
         more = true;
-        if (it.FormatIndex == index) it.PutOnClipboard(clipboard);
+        if (it.FormatIndex == index)
+            it.PutOnClipboard(clipboard);
     }
     return more;
 }
 
 TClipItem* TClipStringList::FindByShortcut(std::uint16_t letter) const {
-    if (letter == 0) return nullptr;
+    if (letter == 0)
+        return nullptr;
     for (const ClipEntry& e : entries_) {
-        if (e.item->Shortcut == letter) return e.item.get();
+        if (e.item->Shortcut == letter)
+            return e.item.get();
     }
     return nullptr;
 }
@@ -110,7 +124,8 @@ void TClipStringList::MarkUsedShortcuts(std::array<bool, 26>& used) const {
     for (const ClipEntry& e : entries_) {
         const std::uint16_t s = e.item->Shortcut;
         // Only the letters A..Z are shortcuts; other stored values are ignored.
-        if (s >= 'A' && s <= 'Z') used[static_cast<std::size_t>(s - 'A')] = true;
+        if (s >= 'A' && s <= 'Z')
+            used[static_cast<std::size_t>(s - 'A')] = true;
     }
 }
 
@@ -118,10 +133,12 @@ void TClipStringList::RemoveUsedShortcuts(std::vector<ShortcutChoice>& choices,
                                           std::uint16_t keep) const {
     for (const ClipEntry& e : entries_) {
         const std::uint16_t s = e.item->Shortcut;
-        if (s == 0 || s == keep) continue;
+        if (s == 0 || s == keep)
+            continue;
         auto it = std::find_if(choices.begin(), choices.end(),
                                [s](const ShortcutChoice& c) { return c.letter == s; });
-        if (it != choices.end()) choices.erase(it);
+        if (it != choices.end())
+            choices.erase(it);
     }
 }
 

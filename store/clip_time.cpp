@@ -16,7 +16,7 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 }
 
 const std::int64_t kDayOfYear1 = daysFromCivil(1, 1, 1);
-const double kMinTime = 1.0;                                             // 0001-01-01
+const double kMinTime = 1.0;  // 0001-01-01
 const double kMaxTime = double(daysFromCivil(9999, 12, 31) - kDayOfYear1) + 1.999999;
 
 void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
@@ -33,14 +33,17 @@ void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
 }  // namespace
 
 double encodeClipTime(const CivilDateTime& t) {
-    const std::int64_t day = daysFromCivil(t.year, unsigned(t.month), unsigned(t.day)) - kDayOfYear1 + 1;
+    const std::int64_t day =
+        daysFromCivil(t.year, unsigned(t.month), unsigned(t.day)) - kDayOfYear1 + 1;
     const double ms = ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.millisecond;
     return double(day) + ms / 86400000.0;
 }
 
 CivilDateTime decodeClipTime(double t) {
-    if (!(t >= kMinTime)) t = kMinTime;  // also catches NaN
-    if (t > kMaxTime) t = kMaxTime;
+    if (!(t >= kMinTime))
+        t = kMinTime;  // also catches NaN
+    if (t > kMaxTime)
+        t = kMaxTime;
     double whole = std::floor(t);
     auto ms = static_cast<std::int64_t>(std::llround((t - whole) * 86400000.0));
     auto day = static_cast<std::int64_t>(whole);

@@ -3,12 +3,15 @@
 namespace corvanta {
 
 void Clipboard::open() {
-    if (openCount_++ == 0) emptied_ = false;
+    if (openCount_++ == 0)
+        emptied_ = false;
 }
 
 void Clipboard::close() {
-    if (openCount_ == 0) return;
-    if (--openCount_ == 0 && emptied_) commit();
+    if (openCount_ == 0)
+        return;
+    if (--openCount_ == 0 && emptied_)
+        commit();
 }
 
 void Clipboard::setData(std::uint32_t format, Bytes data) {

@@ -8,7 +8,8 @@ FileError::FileError(const std::string& message, const std::string& systemText)
       systemText_(systemText) {}
 
 std::string describe(const FileError& e) {
-    if (e.systemText().empty()) return e.message();
+    if (e.systemText().empty())
+        return e.message();
     return e.message() + "\n\n" + e.systemText() + ".";
 }
 

@@ -25,7 +25,7 @@ std::string priorityText(std::uint8_t priority);
 // The error of a limit text that is not an integer; what() is
 // "'<text>' is not a valid integer value".
 class ConversionError : public std::invalid_argument {
-  public:
+public:
     explicit ConversionError(const std::string& text);
 };
 

@@ -13,13 +13,13 @@ TGeneralClipItem::TGeneralClipItem(StoreEnv& env, ByteReader& in) : TClipItem(en
     FormatId = in.u16();
     FormatName = in.str();
     if (!FileName) {
-        if (Size < 0) throw FormatError(in.offset(), "negative data size");
+        if (Size < 0)
+            throw FormatError(in.offset(), "negative data size");
         Data = in.raw(static_cast<std::size_t>(Size));
     }
 }
 
-std::unique_ptr<TGeneralClipItem> TGeneralClipItem::LoadFromStream(StoreEnv& env,
-                                                                    ByteReader& in) {
+std::unique_ptr<TGeneralClipItem> TGeneralClipItem::LoadFromStream(StoreEnv& env, ByteReader& in) {
     return std::unique_ptr<TGeneralClipItem>(new TGeneralClipItem(env, in));
 }
 
@@ -31,7 +31,8 @@ std::unique_ptr<TGeneralClipItem> TGeneralClipItem::CreateFromClipboard(
     item->FormatId = static_cast<std::uint16_t>(formatNumber);
     item->FormatName = formatName;
     std::optional<Bytes> data = clipboard.data(formatNumber);
-    if (!data) data.emplace();
+    if (!data)
+        data.emplace();
     item->Size = static_cast<std::int32_t>(data->size());
     if (item->Size > kInMemoryDataLimit) {
         item->FileName = env.itemFilePath(item->ItemNumber, ".oth");
@@ -43,7 +44,8 @@ std::unique_ptr<TGeneralClipItem> TGeneralClipItem::CreateFromClipboard(
 }
 
 std::string TGeneralClipItem::GetDisplayName() const {
-    if (Nickname) return *Nickname;
+    if (Nickname)
+        return *Nickname;
     CivilDateTime t = decodeClipTime(CaptureTime);
     return env_.locale.shortDate(t) + " " + env_.locale.longTime(t) + " " +
            ProgramName.value_or(std::string());
@@ -61,7 +63,8 @@ void TGeneralClipItem::SaveToStream(ByteWriter& out) const {
         const Bytes& d = Data ? *Data : empty;
         const std::size_t n = Size > 0 ? static_cast<std::size_t>(Size) : 0;
         out.raw(d.data(), std::min(n, d.size()));
-        for (std::size_t i = d.size(); i < n; ++i) out.u8(0);
+        for (std::size_t i = d.size(); i < n; ++i)
+            out.u8(0);
     }
 }
 
@@ -69,7 +72,8 @@ Bytes TGeneralClipItem::ReadData() const {
     const std::size_t n = Size > 0 ? static_cast<std::size_t>(Size) : 0;
     Bytes d = FileName ? env_.files.readFile(*FileName) : Data.value_or(Bytes());
     // Never more than the item's size; a file shorter than Size gives what it holds.
-    if (d.size() > n) d.resize(n);
+    if (d.size() > n)
+        d.resize(n);
     return d;
 }
 
@@ -83,10 +87,13 @@ bool TGeneralClipItem::PutOnClipboard(Clipboard& clipboard) {
     return true;
 }
 
-void TGeneralClipItem::SaveToFile(const std::string& path) { env_.files.writeFile(path, ReadData()); }
+void TGeneralClipItem::SaveToFile(const std::string& path) {
+    env_.files.writeFile(path, ReadData());
+}
 
 void TGeneralClipItem::Discard() {
-    if (FileName) env_.files.removeFile(*FileName);
+    if (FileName)
+        env_.files.removeFile(*FileName);
 }
 
 }  // namespace corvanta

@@ -35,7 +35,8 @@ void readPage(StoreEnv& env, ByteReader& in, CategoryTree& tree) {
         const std::size_t at = in.offset();
         const std::uint16_t parent = in.u16();
         // Parent numbers are positions in the tree being rebuilt.
-        if (parent > tree.count()) throw FormatError(at, "parent category not yet read");
+        if (parent > tree.count())
+            throw FormatError(at, "parent category not yet read");
         OptString name = in.str();
         const int n = tree.addChild(parent, name.value_or(std::string()));
         // Items are read straight into the node, so a damaged list keeps what it read.
@@ -47,7 +48,8 @@ void readPage(StoreEnv& env, ByteReader& in, CategoryTree& tree) {
 // all four; every page gets the nodes it lacks, empty, and loses nodes beyond that shape.
 void makeConsistent(ClipStore& store) {
     CategoryTree& text = store.page(TextPage);
-    if (text.count() == 0) text.addTopLevel(kActiveListName);
+    if (text.count() == 0)
+        text.addTopLevel(kActiveListName);
     for (int p = BitmapsPage; p < kPageCount; ++p) {
         CategoryTree& tree = store.page(p);
         CategoryTree rebuilt;
@@ -64,7 +66,8 @@ void makeConsistent(ClipStore& store) {
 }  // namespace
 
 void writeIndex(const ClipStore& store, ByteWriter& out) {
-    for (int p = 0; p < kPageCount; ++p) writePage(out, store.page(p));
+    for (int p = 0; p < kPageCount; ++p)
+        writePage(out, store.page(p));
 }
 
 Bytes writeIndex(const ClipStore& store) {
@@ -74,17 +77,22 @@ Bytes writeIndex(const ClipStore& store) {
 }
 
 std::optional<FileDamage> readIndex(StoreEnv& env, const Bytes& file, ClipStore& store) {
-    for (int p = 0; p < kPageCount; ++p) store.page(p).clear();
+    for (int p = 0; p < kPageCount; ++p)
+        store.page(p).clear();
     ByteReader in(file);
     std::optional<FileDamage> damage;
     try {
-        for (int p = 0; p < kPageCount; ++p) readPage(env, in, store.page(p));
-        if (!in.atEnd()) throw FormatError(in.offset(), "unexpected data after the last page");
-        if (!store.shapesMatch()) throw FormatError(in.offset(), "pages of different shapes");
+        for (int p = 0; p < kPageCount; ++p)
+            readPage(env, in, store.page(p));
+        if (!in.atEnd())
+            throw FormatError(in.offset(), "unexpected data after the last page");
+        if (!store.shapesMatch())
+            throw FormatError(in.offset(), "pages of different shapes");
     } catch (const FormatError& e) {
         damage = FileDamage{e.offset(), e.reason()};
     }
-    if (damage) makeConsistent(store);
+    if (damage)
+        makeConsistent(store);
     return damage;
 }
 

@@ -16,7 +16,8 @@ void pasteAllFormats(ClipStore& store, double captureTime, Clipboard& clipboard)
                 }
             }
         }
-        if (!more) break;
+        if (!more)
+            break;
     }
 }
 

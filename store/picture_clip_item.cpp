@@ -5,13 +5,13 @@ namespace corvanta {
 TPictureClipItem::TPictureClipItem(StoreEnv& env, ByteReader& in) : TClipItem(env, in) {
     pictureReserved = in.reserved();
     const std::uint8_t kind = in.u8();
-    if (kind > 1) throw FormatError(in.offset() - 1, "unknown picture kind");
+    if (kind > 1)
+        throw FormatError(in.offset() - 1, "unknown picture kind");
     Kind = static_cast<PictureKind>(kind);
     FileName = in.str();
 }
 
-std::unique_ptr<TPictureClipItem> TPictureClipItem::LoadFromStream(StoreEnv& env,
-                                                                    ByteReader& in) {
+std::unique_ptr<TPictureClipItem> TPictureClipItem::LoadFromStream(StoreEnv& env, ByteReader& in) {
     return std::unique_ptr<TPictureClipItem>(new TPictureClipItem(env, in));
 }
 
@@ -37,7 +37,8 @@ std::unique_ptr<TPictureClipItem> TPictureClipItem::CreateFromClipboard(
 }
 
 std::string TPictureClipItem::GetDisplayName() const {
-    if (Nickname) return *Nickname;
+    if (Nickname)
+        return *Nickname;
     return "Unidentified Image";
 }
 
@@ -46,7 +47,8 @@ std::string TPictureClipItem::GetTypeName() const {
 }
 
 std::string TPictureClipItem::GetSizeText() const {
-    if (!FileName) return "0";
+    if (!FileName)
+        return "0";
     return std::to_string(env_.files.fileSize(*FileName).value_or(0));
 }
 
@@ -58,22 +60,28 @@ void TPictureClipItem::SaveToStream(ByteWriter& out) const {
 }
 
 bool TPictureClipItem::LoadPicture() {
-    if (LoadFailed) return false;
-    if (picture) return true;
-    if (FileName) picture = env_.pictures.load(*FileName, Kind);
-    if (!picture) LoadFailed = true;
+    if (LoadFailed)
+        return false;
+    if (picture)
+        return true;
+    if (FileName)
+        picture = env_.pictures.load(*FileName, Kind);
+    if (!picture)
+        LoadFailed = true;
     return picture != nullptr;
 }
 
 template <typename F>
 void TPictureClipItem::withPicture(F&& use) {
     const bool wasLoaded = picture != nullptr;
-    if (!LoadPicture()) return;
+    if (!LoadPicture())
+        return;
     struct Release {
         TPictureClipItem& item;
         bool keep;
         ~Release() {
-            if (!keep) item.FreePicture();
+            if (!keep)
+                item.FreePicture();
         }
     } release{*this, wasLoaded};
     use(*picture);
@@ -92,7 +100,8 @@ void TPictureClipItem::SaveToFile(const std::string& path) {
 }
 
 void TPictureClipItem::Discard() {
-    if (FileName) env_.files.removeFile(*FileName);
+    if (FileName)
+        env_.files.removeFile(*FileName);
 }
 
 }  // namespace corvanta

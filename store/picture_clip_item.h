@@ -13,12 +13,9 @@ class TPictureClipItem : public TClipItem {
 public:
     // Takes the clipboard's picture of that kind into a new item file. A picture that cannot
     // be taken still gives an item (Size 0, nothing written under FileName).
-    static std::unique_ptr<TPictureClipItem> CreateFromClipboard(StoreEnv& env,
-                                                                 Clipboard& clipboard,
-                                                                 OptString caption,
-                                                                 OptString program, double time,
-                                                                 std::uint16_t formatIndex,
-                                                                 PictureKind kind);
+    static std::unique_ptr<TPictureClipItem> CreateFromClipboard(
+        StoreEnv& env, Clipboard& clipboard, OptString caption, OptString program, double time,
+        std::uint16_t formatIndex, PictureKind kind);
     static std::unique_ptr<TPictureClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
 
     ItemKind kind() const override { return ItemKind::Picture; }

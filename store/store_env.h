@@ -21,8 +21,8 @@ struct StoreEnv {
     const LocalePort& locale;
     PictureIo& pictures;
 
-    std::string dataDir;                 // DataDir, without a trailing slash
-    std::uint32_t lastItemNumber = 0;    // LastItemNumber
+    std::string dataDir;               // DataDir, without a trailing slash
+    std::uint32_t lastItemNumber = 0;  // LastItemNumber
 
     // A new item takes the next number.
     std::int32_t nextItemNumber() { return static_cast<std::int32_t>(++lastItemNumber); }

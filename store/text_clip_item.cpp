@@ -10,12 +10,14 @@
 namespace corvanta {
 namespace {
 
-constexpr std::size_t kInMemoryTextLimit = 1024;   // larger texts live in a file
-constexpr std::int32_t kExpansionLimit = 32760;    // texts from here on are pasted as stored
-constexpr std::int32_t kSearchLimit = 32760;       // bytes searched by ContainsText
+constexpr std::size_t kInMemoryTextLimit = 1024;  // larger texts live in a file
+constexpr std::int32_t kExpansionLimit = 32760;   // texts from here on are pasted as stored
+constexpr std::int32_t kSearchLimit = 32760;      // bytes searched by ContainsText
 constexpr std::size_t kPreviewBytes = 62;
 
-Bytes toBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes toBytes(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 std::string upToZero(std::string_view block) {
     return std::string(block.substr(0, std::min(block.find('\0'), block.size())));
@@ -25,7 +27,8 @@ std::string upToZero(std::string_view block) {
 
 std::size_t measureTextLength(std::string_view block) {
     const std::size_t s = block.size();
-    if (s == 0) return 0;
+    if (s == 0)
+        return 0;
     const std::size_t q = s / 128, r = s % 128;
     const std::size_t start = r > 0 ? q * 128 : (q - 1) * 128;
     std::string_view part = block.substr(start, r > 0 ? r : 128);
@@ -34,7 +37,8 @@ std::size_t measureTextLength(std::string_view block) {
 
 std::string previewOf(const char* text) {
     std::size_t n = 0;
-    while (n < kPreviewBytes + 4 && text[n] != '\0') ++n;
+    while (n < kPreviewBytes + 4 && text[n] != '\0')
+        ++n;
     return std::string(utf8Prefix(std::string_view(text, n), kPreviewBytes));
 }
 
@@ -42,7 +46,8 @@ TTextClipItem::TTextClipItem(StoreEnv& env, ByteReader& in) : TClipItem(env, in)
     textReserved = in.reserved();
     FileName = in.str();
     Preview = in.str();
-    if (!FileName) TextData = in.str();
+    if (!FileName)
+        TextData = in.str();
 }
 
 std::unique_ptr<TTextClipItem> TTextClipItem::LoadFromStream(StoreEnv& env, ByteReader& in) {
@@ -55,16 +60,17 @@ std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromClipboard(StoreEnv& env,
                                                                   OptString program, double time,
                                                                   std::uint16_t formatIndex) {
     std::optional<Bytes> data = clipboard.data(kFormatText);
-    if (!data) throw std::runtime_error("Null Text Handle");
-    if (data->empty()) throw std::runtime_error("Bad Text Pointer");
+    if (!data)
+        throw std::runtime_error("Null Text Handle");
+    if (data->empty())
+        throw std::runtime_error("Bad Text Pointer");
     std::string_view block(reinterpret_cast<const char*>(data->data()), data->size());
     return CreateFromBlock(env, block, std::move(caption), std::move(program), time, formatIndex);
 }
 
-std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env,
-                                                              std::string_view block,
-                                                              OptString caption,
-                                                              OptString program, double time,
+std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env, std::string_view block,
+                                                              OptString caption, OptString program,
+                                                              double time,
                                                               std::uint16_t formatIndex) {
     std::unique_ptr<TTextClipItem> item(
         new TTextClipItem(env, std::move(caption), std::move(program), time, formatIndex));
@@ -76,13 +82,14 @@ std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env,
     } else {
         item->TextData = upToZero(block);
     }
-    item->Preview = std::string(utf8Prefix(upToZero(block.substr(0, kPreviewBytes + 4)),
-                                           kPreviewBytes));
+    item->Preview =
+        std::string(utf8Prefix(upToZero(block.substr(0, kPreviewBytes + 4)), kPreviewBytes));
     return item;
 }
 
 std::string TTextClipItem::GetDisplayName() const {
-    if (Nickname) return *Nickname;
+    if (Nickname)
+        return *Nickname;
     return Preview.value_or(std::string());
 }
 
@@ -91,7 +98,8 @@ void TTextClipItem::SaveToStream(ByteWriter& out) const {
     out.u16(textReserved);
     out.str(FileName);
     out.str(Preview);
-    if (!FileName) out.str(TextData);
+    if (!FileName)
+        out.str(TextData);
 }
 
 FetchedText TTextClipItem::GetText() {
@@ -108,7 +116,8 @@ FetchedText TTextClipItem::GetText() {
     Bytes content = env_.files.readFile(*FileName);
     const std::size_t n = content.size();
     std::unique_ptr<char[]> block(new char[n + 1]());
-    if (n > 0) std::memcpy(block.get(), content.data(), n);
+    if (n > 0)
+        std::memcpy(block.get(), content.data(), n);
     Size = static_cast<std::int32_t>(n);
     const char* p = block.get();
     return FetchedText(p, n, std::move(block));
@@ -134,11 +143,13 @@ void TTextClipItem::Append(TTextClipItem& other, bool multiCaptureOn) {
     std::string block(total + 1, '\0');
     std::size_t own = static_cast<std::size_t>(Size);
     // A stored terminator is not copied into the middle of the merged text.
-    if (own > 0 && t1.bytes()[own - 1] == '\0') --own;
+    if (own > 0 && t1.bytes()[own - 1] == '\0')
+        --own;
     std::memcpy(block.data(), t1.bytes().data(), own);
     std::memcpy(block.data() + own, t2.bytes().data(), static_cast<std::size_t>(other.Size));
     Size = static_cast<std::int32_t>(total);
-    if (FileName) env_.files.removeFile(*FileName);
+    if (FileName)
+        env_.files.removeFile(*FileName);
     FileName.reset();
     TextData.reset();
     if (total > kInMemoryTextLimit) {
@@ -187,7 +198,8 @@ void TTextClipItem::SaveToFile(const std::string& path) {
 }
 
 void TTextClipItem::Discard() {
-    if (FileName) env_.files.removeFile(*FileName);
+    if (FileName)
+        env_.files.removeFile(*FileName);
 }
 
 }  // namespace corvanta

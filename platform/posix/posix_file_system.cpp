@@ -10,7 +10,9 @@
 namespace corvanta {
 namespace {
 
-std::string systemText(int err) { return std::strerror(err); }
+std::string systemText(int err) {
+    return std::strerror(err);
+}
 
 [[noreturn]] void throwCreate(const std::string& path, int err) {
     throw FileError("Cannot create file " + path, systemText(err));
@@ -22,7 +24,8 @@ int writeAll(int fd, const Bytes& data) {
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return errno;
         }
         done += static_cast<std::size_t>(n);
@@ -32,8 +35,10 @@ int writeAll(int fd, const Bytes& data) {
 
 std::string directoryOf(const std::string& path) {
     auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -41,24 +46,29 @@ std::string directoryOf(const std::string& path) {
 
 Bytes PosixFileSystem::readFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("Cannot open file " + path, systemText(errno));
+    if (fd < 0)
+        throw FileError("Cannot open file " + path, systemText(errno));
     Bytes out;
     struct stat st {};
     std::size_t expected = 0;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        expected = static_cast<std::size_t>(st.st_size);
     // Read straight into the buffer; grow it if the file turns out longer than stat said.
     out.resize(expected + 1);
     std::size_t have = 0;
     for (;;) {
-        if (have == out.size()) out.resize(out.size() * 2 + 65536);
+        if (have == out.size())
+            out.resize(out.size() * 2 + 65536);
         ssize_t n = ::read(fd, out.data() + have, out.size() - have);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             int err = errno;
             ::close(fd);
             throw FileError("Cannot open file " + path, systemText(err));
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         have += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -68,10 +78,13 @@ Bytes PosixFileSystem::readFile(const std::string& path) {
 
 void PosixFileSystem::writeFile(const std::string& path, const Bytes& data) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throwCreate(path, errno);
+    if (fd < 0)
+        throwCreate(path, errno);
     int err = writeAll(fd, data);
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) throwCreate(path, err);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        throwCreate(path, err);
 }
 
 void PosixFileSystem::writeFileDurably(const std::string& path, const Bytes& data) {
@@ -82,7 +95,8 @@ void PosixFileSystem::writeFileDurably(const std::string& path,
                                        const std::function<void(ByteWriter&)>& produce) {
     const std::string temp = path + ".new";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throwCreate(path, errno);
+    if (fd < 0)
+        throwCreate(path, errno);
     int err = 0;
     try {
         ByteWriter out([&](const std::uint8_t* p, std::size_t n) {
@@ -90,7 +104,8 @@ void PosixFileSystem::writeFileDurably(const std::string& path,
             while (done < n) {
                 ssize_t w = ::write(fd, p + done, n - done);
                 if (w < 0) {
-                    if (errno == EINTR) continue;
+                    if (errno == EINTR)
+                        continue;
                     throwCreate(path, errno);
                 }
                 done += static_cast<std::size_t>(w);
@@ -103,9 +118,12 @@ void PosixFileSystem::writeFileDurably(const std::string& path,
         ::unlink(temp.c_str());
         throw;
     }
-    if (::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+        err = errno;
     if (err != 0) {
         ::unlink(temp.c_str());
         throwCreate(path, err);
@@ -118,7 +136,9 @@ void PosixFileSystem::writeFileDurably(const std::string& path,
     }
 }
 
-bool PosixFileSystem::removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool PosixFileSystem::removeFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool PosixFileSystem::exists(const std::string& path) {
     struct stat st {};
@@ -127,7 +147,8 @@ bool PosixFileSystem::exists(const std::string& path) {
 
 std::optional<std::int64_t> PosixFileSystem::fileSize(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
     return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -145,16 +166,21 @@ std::optional<std::string> PosixFileSystem::moveAside(const std::string& from,
             ::unlink(from.c_str());
             return to;
         }
-        if (errno == EEXIST) continue;
+        if (errno == EEXIST)
+            continue;
         // File systems without hard links: rename when the name is free.
         struct stat st {};
-        if (::lstat(to.c_str(), &st) == 0) continue;
-        if (::rename(from.c_str(), to.c_str()) == 0) return to;
+        if (::lstat(to.c_str(), &st) == 0)
+            continue;
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            return to;
         return std::nullopt;
     }
     return std::nullopt;
 }
 
-void PosixFileSystem::makeDirectory(const std::string& path) { ::mkdir(path.c_str(), 0700); }
+void PosixFileSystem::makeDirectory(const std::string& path) {
+    ::mkdir(path.c_str(), 0700);
+}
 
 }  // namespace corvanta

@@ -35,7 +35,7 @@ struct FakeFormat {
 };
 
 class FakeClipboard : public Clipboard {
-  public:
+public:
     void offer(std::vector<FakeFormat> formats, bool secret = false);
     // The formats now on the clipboard, with their data, in order.
     const std::vector<FakeFormat>& content() const { return content_; }
@@ -59,7 +59,7 @@ class FakeClipboard : public Clipboard {
     std::vector<std::uint32_t> dataRequests;
     bool failFormats = false;
 
-  protected:
+protected:
     void emptyClipboard() override;
     void addFormat(std::uint32_t format, Bytes data) override;
     void addRepresentation(std::uint32_t format, const std::string& target, Bytes data) override {
@@ -67,7 +67,7 @@ class FakeClipboard : public Clipboard {
     }
     void commit() override { ++commitCount; }
 
-  private:
+private:
     std::vector<FakeFormat> content_;
     bool secret_ = false;
     std::vector<std::string> names_;  // names_[i] is number 0xC000 + i

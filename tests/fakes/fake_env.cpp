@@ -21,7 +21,8 @@ std::string FixedLocale::longTime(const CivilDateTime& t) const {
 
 std::unique_ptr<Picture> FakePictureIo::fromClipboard(Clipboard& clipboard, PictureKind kind) {
     auto data = clipboard.data(kind == PictureKind::Bitmap ? kFormatBitmap : kFormatMetafile);
-    if (!data || data->empty()) throw std::runtime_error("no picture on the clipboard");
+    if (!data || data->empty())
+        throw std::runtime_error("no picture on the clipboard");
     return std::make_unique<BytesPicture>(kind, std::move(*data));
 }
 
@@ -29,7 +30,8 @@ std::unique_ptr<Picture> FakePictureIo::load(const std::string& path, PictureKin
     ++loads;
     try {
         Bytes b = fs_.readFile(path);
-        if (b.size() >= 3 && b[0] == 'B' && b[1] == 'A' && b[2] == 'D') return nullptr;
+        if (b.size() >= 3 && b[0] == 'B' && b[1] == 'A' && b[2] == 'D')
+            return nullptr;
         return std::make_unique<BytesPicture>(kind, std::move(b));
     } catch (const FileError&) {
         return nullptr;
@@ -63,7 +65,11 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
-std::string stringOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
+Bytes bytesOf(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+std::string stringOf(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 }  // namespace corvanta::testing

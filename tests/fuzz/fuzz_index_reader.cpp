@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClipStore store;
     Bytes file(data, data + size);
     readIndex(env, file, store);
-    if (!store.shapesMatch()) std::abort();
+    if (!store.shapesMatch())
+        std::abort();
     Bytes again;
     try {
         again = writeIndex(store);
@@ -34,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     ClipStore back;
-    if (readIndex(env, again, back)) std::abort();
-    if (writeIndex(back) != again) std::abort();
+    if (readIndex(env, again, back))
+        std::abort();
+    if (writeIndex(back) != again)
+        std::abort();
     return 0;
 }

@@ -29,15 +29,16 @@ TEST(TextMeasure, CountsEverythingBeforeTheLastPart) {
         std::size_t length;
     };
     const Case cases[] = {
-        {"300-byte block, 200 characters then zeros", std::string(200, 'a') + std::string(100, '\0'), 256},
+        {"300-byte block, 200 characters then zeros",
+         std::string(200, 'a') + std::string(100, '\0'), 256},
         {"200-byte block, 199 characters and a zero", std::string(199, 'a') + '\0', 199},
-        {"256-byte block, zero at 250",
-         std::string(250, 'a') + '\0' + std::string(5, 'b'), 250},
+        {"256-byte block, zero at 250", std::string(250, 'a') + '\0' + std::string(5, 'b'), 250},
         {"no zero at all", std::string(130, 'a'), 130},
         {"exactly 128 bytes, zero at 0", std::string(1, '\0') + std::string(127, 'a'), 0},
         {"one zero byte", std::string(1, '\0'), 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(measureTextLength(c.block), c.length) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(measureTextLength(c.block), c.length) << c.name;
 }
 
 TEST(TextItem, TextsUpTo1024BytesStayInMemoryLongerOnesGoToAFile) {
@@ -54,7 +55,8 @@ TEST(TextItem, TextsUpTo1024BytesStayInMemoryLongerOnesGoToAFile) {
     std::snprintf(name, sizeof name, "%.8d.txt", big->ItemNumber);
     EXPECT_EQ(*big->FileName, t.dir.file(name));
     EXPECT_EQ(stringOf(t.files.readFile(*big->FileName)), std::string(1025, 'b'));
-    for (auto* item : {small.get(), big.get()}) EXPECT_EQ(item->Preview->size(), 62u);
+    for (auto* item : {small.get(), big.get()})
+        EXPECT_EQ(item->Preview->size(), 62u);
 }
 
 TEST(TextItem, ItemFileNamesHaveAtLeastEightDigits) {
@@ -199,8 +201,8 @@ TEST(PictureItem, AMissingFileFailsQuietlyOnce) {
         int empties = 0, adds = 0;
     } clip;
     // Nothing on the clipboard: the item exists, Size 0, nothing written under FileName.
-    auto item = TPictureClipItem::CreateFromClipboard(t.env, clip, "c", "p", 1.0, 0,
-                                                      PictureKind::Metafile);
+    auto item =
+        TPictureClipItem::CreateFromClipboard(t.env, clip, "c", "p", 1.0, 0, PictureKind::Metafile);
     EXPECT_EQ(item->Size, 0);
     ASSERT_TRUE(item->FileName);
     EXPECT_EQ(item->FileName->substr(item->FileName->size() - 4), ".wmf");
@@ -229,8 +231,8 @@ TEST(PictureItem, OperationsFreeThePictureAgain) {
         void emptyClipboard() override {}
         void addFormat(std::uint32_t, Bytes) override {}
     } clip;
-    auto item = TPictureClipItem::CreateFromClipboard(t.env, clip, "c", "p", 1.0, 0,
-                                                      PictureKind::Bitmap);
+    auto item =
+        TPictureClipItem::CreateFromClipboard(t.env, clip, "c", "p", 1.0, 0, PictureKind::Bitmap);
     EXPECT_EQ(item->Size, 4);
     item->SaveToFile(t.dir.file("copy.bmp"));
     EXPECT_FALSE(item->picture);

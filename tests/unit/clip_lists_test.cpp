@@ -54,7 +54,8 @@ TEST(ClipList, DeleteClipFormatsByMode) {
         const TClipItem* target = &list.item(static_cast<std::size_t>(c.target));
         EXPECT_EQ(list.DeleteClipFormats(5.0, target, c.mode), c.removed);
         std::vector<std::string> left;
-        for (std::size_t i = 0; i < list.size(); ++i) left.push_back(list.item(i).GetDisplayName());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            left.push_back(list.item(i).GetDisplayName());
         EXPECT_EQ(left, c.left) << static_cast<int>(c.mode);
     }
     // Mode 2 on a list holding only the item itself removes nothing.
@@ -79,7 +80,8 @@ TEST(ClipList, PutClipFormatReportsFormatsStillToCome) {
     TestEnv t;
     FakeClipboard clip;
     TClipStringList list;
-    for (std::uint16_t index : {0, 1, 5}) list.append("Text", text(t, "x", 9.0, index));
+    for (std::uint16_t index : {0, 1, 5})
+        list.append("Text", text(t, "x", 9.0, index));
     clip.offer({});
     EXPECT_TRUE(list.PutClipFormat(9.0, 3, clip));  // index 5 is still to come
     EXPECT_TRUE(clip.sets.empty());
@@ -101,12 +103,14 @@ TEST(ClipList, ShortcutsFoundMarkedAndRemovedFromChoices) {
 
     std::array<bool, 26> used{};
     list.MarkUsedShortcuts(used);
-    for (int i = 0; i < 26; ++i) EXPECT_EQ(used[static_cast<std::size_t>(i)], i == 2 || i == 25);
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(used[static_cast<std::size_t>(i)], i == 2 || i == 25);
 
     // The item holding C keeps C among its choices; another item's list has no C.
     auto choices = [] {
         std::vector<ShortcutChoice> c{{"(none)", 0}};
-        for (char l = 'A'; l <= 'Z'; ++l) c.push_back({std::string(1, l), std::uint16_t(l)});
+        for (char l = 'A'; l <= 'Z'; ++l)
+            c.push_back({std::string(1, l), std::uint16_t(l)});
         return c;
     };
     auto forOther = choices();
@@ -186,13 +190,13 @@ TEST(PasteAll, PutsEveryFormatInCaptureOrderAcrossPagesOnce) {
     const double time = 700000.25;
     // One capture: HTML (0) on Others, text (1) filed into a category, a bitmap (2), and an
     // unrelated clip that must stay off the clipboard.
-    store.activeList(OthersPage).append(
-        "General", general(t, clip, html, "text/html", bytesOf("<b>x</b>"), time, 0));
+    store.activeList(OthersPage)
+        .append("General", general(t, clip, html, "text/html", bytesOf("<b>x</b>"), time, 0));
     store.page(TextPage).node(2).list.append("Text", text(t, "x", time, 1));
     clip.offer({{kFormatBitmap, Bytes{'B', 'M'}}});
-    store.activeList(BitmapsPage).append(
-        "BitMap", TPictureClipItem::CreateFromClipboard(t.env, clip, "c", "p", time, 2,
-                                                        PictureKind::Bitmap));
+    store.activeList(BitmapsPage)
+        .append("BitMap", TPictureClipItem::CreateFromClipboard(t.env, clip, "c", "p", time, 2,
+                                                                PictureKind::Bitmap));
     store.activeList(TextPage).append("Text", text(t, "unrelated", time + 1, 0));
 
     clip.offer({{kFormatText, bytesOf("old")}});
@@ -216,9 +220,8 @@ TEST(PasteAll, RegisteredFormatsAreLookedUpByNameAgain) {
     TClipStringList list;
     list.append("General", general(t, before, oldNumber, "text/html", {7}, 1.0, 0));
     before.offer({{4, Bytes{9}}});
-    list.append("General", TGeneralClipItem::CreateFromClipboard(t.env, before, 4,
-                                                                  "Symbolic Link Format", "c", "p",
-                                                                  2.0, 0));
+    list.append("General", TGeneralClipItem::CreateFromClipboard(
+                               t.env, before, 4, "Symbolic Link Format", "c", "p", 2.0, 0));
     FakeClipboard afterRestart;
     afterRestart.offer({});
     list.item(0).PutOnClipboard(afterRestart);

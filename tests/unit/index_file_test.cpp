@@ -20,7 +20,8 @@ void u16(Bytes& b, unsigned v) {
     b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 void u32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 void str(Bytes& b, const std::string& s) {
     u16(b, static_cast<unsigned>(s.size() + 1));
@@ -30,7 +31,8 @@ void str(Bytes& b, const std::string& s) {
 void f64(Bytes& b, double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, 8);
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 
 Bytes defaultPage() {
@@ -72,11 +74,11 @@ TEST(IndexFile, StoredStringsAreLengthCharactersZero) {
 TEST(IndexFile, SubcategoriesAreWrittenWithTheirParentsNumber) {
     ClipStore store;
     store.makeDefault();
-    const int a = store.addCategory("A");          // 2
-    const int b = store.addSubCategory(a, "B");    // 3
-    store.addSubCategory(b, "C");                  // 4
-    store.addCategory("D");                        // 5
-    store.addSubCategory(a, "E");                  // after C: 5, D becomes 6
+    const int a = store.addCategory("A");        // 2
+    const int b = store.addSubCategory(a, "B");  // 3
+    store.addSubCategory(b, "C");                // 4
+    store.addCategory("D");                      // 5
+    store.addSubCategory(a, "E");                // after C: 5, D becomes 6
     const CategoryTree& t = store.page(TextPage);
     ASSERT_EQ(t.count(), 6);
     EXPECT_EQ(t.path(4), "A\\B\\C");
@@ -85,8 +87,8 @@ TEST(IndexFile, SubcategoriesAreWrittenWithTheirParentsNumber) {
 
     Bytes expected;
     u16(expected, 6);
-    const std::pair<unsigned, const char*> nodes[] = {
-        {0, "Active List"}, {0, "A"}, {2, "B"}, {3, "C"}, {2, "E"}, {0, "D"}};
+    const std::pair<unsigned, const char*> nodes[] = {{0, "Active List"}, {0, "A"}, {2, "B"},
+                                                      {3, "C"},           {2, "E"}, {0, "D"}};
     for (auto [parent, name] : nodes) {
         u16(expected, parent);
         str(expected, name);
@@ -111,11 +113,11 @@ TEST(IndexFile, SubcategoriesAreWrittenWithTheirParentsNumber) {
 // One text item record written by hand: the base record and the text part.
 Bytes handWrittenTextEntry(std::int32_t itemNumber, const std::string& text) {
     Bytes b;
-    u16(b, 0);  // kind tag: text
-    u16(b, 0);  // reserved
-    u16(b, 0);  // nickname absent
-    u16(b, 'K');  // shortcut
-    b.push_back(1);  // modified
+    u16(b, 0);         // kind tag: text
+    u16(b, 0);         // reserved
+    u16(b, 0);         // nickname absent
+    u16(b, 'K');       // shortcut
+    b.push_back(1);    // modified
     f64(b, 730120.5);  // 2000-01-01 12:00
     u32(b, static_cast<std::uint32_t>(itemNumber));
     u16(b, 2);  // format index
@@ -136,7 +138,8 @@ Bytes storeWithTextEntries(const std::vector<Bytes>& entries) {
     str(b, "Active List");
     u16(b, 0);
     u16(b, static_cast<unsigned>(entries.size()));
-    for (const Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
+    for (const Bytes& e : entries)
+        b.insert(b.end(), e.begin(), e.end());
     for (int p = 1; p < 4; ++p) {
         Bytes page = defaultPage();
         b.insert(b.end(), page.begin(), page.end());
@@ -167,9 +170,11 @@ TEST(IndexFile, ReadsAHandWrittenTextItem) {
 TEST(IndexFile, FirstNewItemAfterLoadingHighestNumber41Is43) {
     TestEnv te;
     ClipStore store;
-    Bytes file = storeWithTextEntries({handWrittenTextEntry(41, "a"), handWrittenTextEntry(3, "b")});
+    Bytes file =
+        storeWithTextEntries({handWrittenTextEntry(41, "a"), handWrittenTextEntry(3, "b")});
     ASSERT_FALSE(readIndex(te.env, file, store));
-    auto item = TTextClipItem::CreateFromBlock(te.env, std::string_view("new\0", 4), "c", "p", 1, 0);
+    auto item =
+        TTextClipItem::CreateFromBlock(te.env, std::string_view("new\0", 4), "c", "p", 1, 0);
     EXPECT_EQ(item->ItemNumber, 43);
 }
 
@@ -199,14 +204,15 @@ TEST(IndexFile, RoundTripsAllThreeKindsWithTheirData) {
     } clip;
     for (std::size_t n : {256u, 257u}) {
         clip.bytes = Bytes(n, static_cast<std::uint8_t>(n));
-        store.activeList(OthersPage).append(
-            "General", TGeneralClipItem::CreateFromClipboard(te.env, clip, 0xC001, "text/html",
-                                                              "Browser", "firefox", 739000.25, 2));
+        store.activeList(OthersPage)
+            .append("General",
+                    TGeneralClipItem::CreateFromClipboard(te.env, clip, 0xC001, "text/html",
+                                                          "Browser", "firefox", 739000.25, 2));
     }
     clip.bytes = Bytes(10, 'B');
-    store.activeList(BitmapsPage).append(
-        "BitMap", TPictureClipItem::CreateFromClipboard(te.env, clip, "Image", "gimp", 739000.25, 3,
-                                                        PictureKind::Bitmap));
+    store.activeList(BitmapsPage)
+        .append("BitMap", TPictureClipItem::CreateFromClipboard(te.env, clip, "Image", "gimp",
+                                                                739000.25, 3, PictureKind::Bitmap));
 
     const Bytes file = writeIndex(store);
     TestEnv other;
@@ -234,7 +240,8 @@ TEST(IndexFile, RoundTripsAllThreeKindsWithTheirData) {
 
 TEST(IndexFile, ReadsPartOfATruncatedFileAtEveryLength) {
     TestEnv te;
-    Bytes file = storeWithTextEntries({handWrittenTextEntry(1, "one"), handWrittenTextEntry(2, "two")});
+    Bytes file =
+        storeWithTextEntries({handWrittenTextEntry(1, "one"), handWrittenTextEntry(2, "two")});
     for (std::size_t len = 0; len < file.size(); ++len) {
         ClipStore store;
         Bytes part(file.begin(), file.begin() + static_cast<long>(len));
@@ -325,7 +332,8 @@ TEST(IndexFile, RefusesToWriteMoreClipsThanACategoryCanHold) {
     store.makeDefault();
     for (int i = 0; i < 65536; ++i) {
         store.activeList(TextPage).append(
-            "Text", TTextClipItem::CreateFromBlock(te.env, std::string_view("x\0", 2), "c", "p", 1, 0));
+            "Text",
+            TTextClipItem::CreateFromBlock(te.env, std::string_view("x\0", 2), "c", "p", 1, 0));
     }
     EXPECT_THROW(writeIndex(store), std::length_error);
 }

@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(TextSearch, FindInTextCases, ::testing::ValuesIn(kCases
                          [](const auto& info) {
                              std::string s = info.param.name;
                              for (char& ch : s) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
                              }
                              return s;
                          });
@@ -90,8 +91,10 @@ TEST(TextSearch, UpWithSelectionBeyondTheTextDoesNotReadPastIt) {
 TEST(TextSearch, WordDelimitersAreAllButDigitsAndAsciiLetters) {
     const auto& d = WordDelimiters();
     EXPECT_EQ(d.count(), 256u - 62u);
-    for (int c : std::initializer_list<int>{'0', '9', 'A', 'Z', 'a', 'z'}) EXPECT_FALSE(d[static_cast<std::size_t>(c)]);
-    for (int c : std::initializer_list<int>{0, ' ', '_', '-', '@', '[', '`', '{', 0x80, 0xE9, 0xFF}) {
+    for (int c : std::initializer_list<int>{'0', '9', 'A', 'Z', 'a', 'z'})
+        EXPECT_FALSE(d[static_cast<std::size_t>(c)]);
+    for (int c :
+         std::initializer_list<int>{0, ' ', '_', '-', '@', '[', '`', '{', 0x80, 0xE9, 0xFF}) {
         EXPECT_TRUE(d[static_cast<std::size_t>(c)]) << c;
     }
 }
