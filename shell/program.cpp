@@ -1,0 +1,263 @@
+#include "shell/program.h"
+
+#include <exception>
+#include <utility>
+
+namespace corvanta {
+
+const std::array<const char*, 10> kDayTips = {
+    "You can move items around by dragging them with the mouse.",
+    "You can assign a system-wide hotkey for an item, that works wherever you are in Windows.",
+    "If you hold the right mouse button down while on some text or an image you get a "
+    "full-size look at what it is.",
+    "Assigning nicknames to large graphics can improve performance as Corvanta doesn't need to "
+    "load them for display.",
+    "You can have Corvanta automatically insert the date and time when you paste a text item "
+    "in.",
+    "You can access Corvanta either with Ctrl+0 or by clicking on the Control Menu of any "
+    "window with the right mouse button.",
+    "Pressing Enter auto-pastes the selected item into the previously active application - you "
+    "don't have to use the mouse.",
+    "You can configure the number of items retained in the active lists from the "
+    "Configure/Preferences menu item.",
+    "You can flow item text (remove spurious carriage returns) by using the \"flow\" button in "
+    "the Corvanta text editor.",
+    "You can merge text items together. Dragging while pressing the Ctrl key copies the dragged "
+    "item to the end of the one you drop it on. Pressing Shift moves it (the original is "
+    "deleted).",
+};
+
+WindowRect centredOnScreen(const WindowRect& window, ScreenSize screen) {
+    WindowRect r = window;
+    r.left = (screen.width - window.width) / 2;
+    r.top = (screen.height - window.height) / 2;
+    return r;
+}
+
+void tellRunningInstance(
+    MessagePort& messages,
+    const std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)>& post) {
+    messages.show(kAlreadyRunningText, MessageType::Information, MessageButtons::Ok);
+    post(UM_ACTIVATE, 0, 0);
+}
+
+Program::Program(ProgramPorts ports)
+    : ports_(std::move(ports)),
+      engine_(ports_.env, store_, profiles_, state_, settings_, ports_.clipboard, ports_.desktop,
+              ports_.views, [this] {
+                  if (ports_.processPendingEvents)
+                      ports_.processPendingEvents();
+              }) {}
+
+StoreFiles Program::storeFiles() {
+    return StoreFiles{state_, ports_.env.files, ports_.messages, paths_.IndexFile,
+                      paths_.ProfileFile};
+}
+
+// Whatever was on the clipboard before the start is never captured: the program takes the
+// clipboard with one space, and the notice of that change is marked as its own.
+void Program::putStartupTextOnClipboard() {
+    state_.CaptureSuppressed = true;
+    ports_.platform.markOwnClipboardWrites(true);
+    try {
+        ClipboardSession session(ports_.clipboard);
+        ports_.clipboard.setData(kFormatText, Bytes{' ', 0});
+    } catch (const std::exception&) {
+        // A clipboard that cannot be taken leaves the old content; it is not captured
+        // because the capture starts only at the first show.
+    }
+    ports_.platform.markOwnClipboardWrites(false);
+    state_.CaptureSuppressed = false;
+}
+
+bool Program::FormCreate() {
+    putStartupTextOnClipboard();
+
+    WindowRect r = ports_.ui.mainWindowRect();
+    ports_.ui.moveMainWindow(kParkedLeft, r.top);
+    ports_.ui.setToolTipsEnabled(true);
+
+    state_.StartupPending = true;
+
+    PathFacts facts = ports_.platform.pathFacts();
+    uid_ = facts.uid;
+    try {
+        paths_ = decideAppPaths(facts);
+    } catch (const PathError& e) {
+        ports_.messages.show(e.what(), MessageType::Error, MessageButtons::Ok);
+        return false;
+    }
+    ReadSettings();
+
+    if (paths_.readOnly)
+        ports_.messages.show(paths_.readOnlyMessage, MessageType::Information, MessageButtons::Ok);
+    try {
+        ports_.platform.prepareDirectories(paths_, uid_);
+    } catch (const std::exception& e) {
+        // Only a folder that must be private and is not safe (or the per-user folder that
+        // cannot be made) stops the program; a missing data folder is reported by the first
+        // save.
+        ports_.messages.show(e.what(), MessageType::Error, MessageButtons::Ok);
+        return false;
+    }
+    ports_.env.dataDir = paths_.DataDir;
+    created_ = true;
+    return true;
+}
+
+void Program::firstShow() {
+    ports_.ui.keepSizeAsMinimum();
+
+    StoreFiles io = storeFiles();
+    if (LoadStore(io, ports_.env, store_) == LoadResult::Loaded) {
+        ports_.views.rebuildFormatCombo();
+        ports_.views.fillTextList();
+    }
+    LoadProfiles(io, profiles_);
+
+    capturing_ = true;
+    startHooks();
+    state_.StartupPending = false;
+    handShortcutsToHooks();
+}
+
+void Program::FormShow() {
+    const bool first = !shownOnce_;
+    shownOnce_ = true;
+    if (first) {
+        firstShow();
+    } else {
+        WindowRect r = ports_.ui.mainWindowRect();
+        if (r.left < 0) {
+            WindowRect c = centredOnScreen(r, ports_.ui.screenSize());
+            ports_.ui.moveMainWindow(c.left, c.top);
+        }
+    }
+    ports_.ui.raiseMainWindow();
+    if (first)
+        ports_.ui.post(settings_.ShowDayTips ? UM_SHOWTIPS : UM_HIDE);
+}
+
+bool Program::FormCloseQuery() {
+    if (!shownOnce_)
+        return true;  // nothing was loaded, so there is nothing to write
+    StoreFiles io = storeFiles();
+    return SaveStore(io, store_, profiles_);
+}
+
+bool Program::closeMainWindow() {
+    if (closed_)
+        return true;
+    if (!FormCloseQuery())
+        return false;
+    closed_ = true;
+    return true;
+}
+
+void Program::FormDestroy() {
+    capturing_ = false;
+    stopHooks();
+    profiles_.Profiles.clear();
+    closed_ = true;
+}
+
+void Program::Timer1Timer() {
+    const bool due = autosaveTick(state_);
+    if (ports_.ui.multiWindowVisible())
+        ports_.ui.flashMultiWindow();
+    // The store can only be written once it has been loaded, and not after the end.
+    if (due && shownOnce_ && !closed_) {
+        StoreFiles io = storeFiles();
+        SaveStore(io, store_, profiles_);
+    }
+}
+
+void Program::handleMessage(std::uint32_t msg, std::uint32_t /*wParam*/, std::uint32_t /*lParam*/) {
+    switch (msg) {
+        case UM_ACTIVATE:
+            ShowMainWindow();
+            break;
+        case UM_SHOWTIPS:
+            mTipsClick();
+            break;
+        case UM_HIDE:
+            ports_.ui.hideMainWindow();
+            break;
+        default:
+            // UM_HOTKEY and UM_PASTEKEYS belong to the paste commands.
+            break;
+    }
+}
+
+void Program::ShowMainWindow() {
+    // Before the first show has finished the running copy has no window to offer.
+    if (state_.StartupPending || !shownOnce_ || closed_)
+        return;
+    WindowRect r = ports_.ui.mainWindowRect();
+    if (r.left < 0) {
+        WindowRect c = centredOnScreen(r, ports_.ui.screenSize());
+        ports_.ui.moveMainWindow(c.left, c.top);
+    }
+    ports_.ui.showMainWindow();
+    if (ports_.ui.multiWindowVisible())
+        ports_.ui.hideMultiWindow();
+    ports_.ui.activateMainWindow();
+}
+
+void Program::HideOnDeactivate() {
+    ports_.ui.hideMainWindow();
+}
+
+void Program::mTipsClick() {
+    const bool show = ports_.ui.runTipDialog(settings_.ShowDayTips);
+    // A close request that ended the dialog's loop ends the program: the settings are not
+    // written at shutdown.
+    if (closed_)
+        return;
+    settings_.ShowDayTips = show;
+    WriteSettings();
+}
+
+void Program::ReadSettings() {
+    settings_ = loadSettings(ports_.env.files, paths_.SettingsFile);
+    ports_.ui.setToolTipsEnabled(settings_.ShowToolTips);
+}
+
+void Program::WriteSettings() {
+    try {
+        storeSettings(ports_.env.files, paths_.SettingsFile, settings_);
+    } catch (const FileError& e) {
+        ports_.messages.show(describe(e), MessageType::Error, MessageButtons::Ok);
+    }
+    ports_.ui.setToolTipsEnabled(settings_.ShowToolTips);
+}
+
+void Program::clipboardChanged(bool ownChange) {
+    if (!capturing_)
+        return;
+    engine_.clipboardChanged(ownChange);
+}
+
+void Program::bbManCaptureClick() {
+    if (!capturing_)
+        return;
+    engine_.manualCapture();
+}
+
+void Program::mMultiCaptureClick() {
+    state_.MultiCaptureOn = true;
+    ports_.ui.showMultiWindow();
+    ports_.ui.hideMainWindow();
+}
+
+void Program::fMultiFormShow() {
+    const int left = ports_.ui.screenSize().width / 2 - ports_.ui.multiWindowWidth() / 2;
+    ports_.ui.placeMultiWindow(left, 0);
+    engine_.startMultiCapture();
+}
+
+void Program::fMultiFormHide() {
+    engine_.endMultiCapture();
+}
+
+}  // namespace corvanta

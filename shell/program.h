@@ -1,0 +1,218 @@
+// The running program: start-up in its fixed order, the single-instance hand-over, the
+// one-second timer, the messages of the main window, multi-capture mode and shutdown. The
+// forms and the platform are reached through the ports below, so that the order of every
+// step can be checked without a display.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/app_paths.h"
+#include "shell/capture_engine.h"
+#include "shell/capture_views.h"
+#include "shell/desktop.h"
+#include "shell/message_port.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+#include "shell/store_files.h"
+#include "store/app_profile.h"
+#include "store/clip_store.h"
+#include "store/clipboard.h"
+#include "store/file_system.h"
+#include "store/store_env.h"
+
+namespace corvanta {
+
+// Messages of the main window (WM_USER + n); all are posted with lParam 0.
+inline constexpr std::uint32_t UM_ACTIVATE = 1025;
+inline constexpr std::uint32_t UM_HOTKEY = 1026;
+inline constexpr std::uint32_t UM_PASTEKEYS = 1027;
+inline constexpr std::uint32_t UM_SHOWTIPS = 1028;
+inline constexpr std::uint32_t UM_HIDE = 1029;
+
+inline constexpr const char* kProgramTitle = "Corvanta";
+inline constexpr const char* kMainWindowCaption = "Corvanta V1.0";
+inline constexpr int kMainWindowWidth = 448;  // designed size, also the minimum size
+inline constexpr int kMainWindowHeight = 304;
+inline constexpr int kParkedLeft = -1024;  // a left edge below 0 means "parked"
+
+inline constexpr const char* kMultiCaption = "MultiCapture Mode Is On";
+inline constexpr int kMultiWidth = 216;
+
+inline constexpr const char* kAlreadyRunningText =
+    "Corvanta is already running - use the hotkey or right mouse click on any control menu to "
+    "activate";
+
+inline constexpr const char* kTipCaption = "Corvanta";
+inline constexpr const char* kTipTitle = "Did you know?";
+inline constexpr const char* kTipCheckBox = "Show Tips at Startup";
+inline constexpr const char* kTipNextButton = "Next Tip";
+extern const std::array<const char*, 10> kDayTips;
+
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;  // outer size, frame included
+    int height = 0;
+};
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The position of a parked window on its next activation: centred, divisions truncating.
+WindowRect centredOnScreen(const WindowRect& window, ScreenSize screen);
+
+// What the start-up, timer and shutdown logic asks of the forms.
+class ShellUi {
+public:
+    virtual ~ShellUi() = default;
+
+    // The application-wide switch for tooltips.
+    virtual void setToolTipsEnabled(bool on) = 0;
+    // Posts a message to the main window; it is handled after the messages already queued.
+    virtual void post(std::uint32_t message) = 0;
+
+    // Main window.
+    virtual WindowRect mainWindowRect() = 0;
+    virtual ScreenSize screenSize() = 0;
+    virtual void moveMainWindow(int left, int top) = 0;
+    // Its current size becomes the size it cannot be made smaller than.
+    virtual void keepSizeAsMinimum() = 0;
+    // Shows the window without giving it the focus (showing runs FormShow).
+    virtual void showMainWindow() = 0;
+    // Brings the shown window to the front and gives it the input focus.
+    virtual void activateMainWindow() = 0;
+    // Places the window at the top of the stacking order without moving it.
+    virtual void raiseMainWindow() = 0;
+    virtual void hideMainWindow() = 0;
+
+    // The tip-of-the-day dialog, shown modally with its check box set as given; answers the
+    // check box's state when the dialog closes.
+    virtual bool runTipDialog(bool showAtStartup) = 0;
+
+    // The multi-capture indicator. Showing it runs fMultiFormShow, hiding it fMultiFormHide.
+    virtual void showMultiWindow() = 0;
+    virtual void hideMultiWindow() = 0;
+    virtual bool multiWindowVisible() = 0;
+    virtual int multiWindowWidth() = 0;
+    // Moves it, leaves only its caption bar and keeps it above other windows.
+    virtual void placeMultiWindow(int left, int top) = 0;
+    // Toggles its attention cue (one flash step).
+    virtual void flashMultiWindow() = 0;
+};
+
+// What start-up needs from the system.
+class ShellPlatform {
+public:
+    virtual ~ShellPlatform() = default;
+    // The facts about the running program that decide its paths.
+    virtual PathFacts pathFacts() = 0;
+    // Creates the folders the paths need; throws std::runtime_error when a folder that must
+    // be private cannot be made or is not safe.
+    virtual void prepareDirectories(const AppPaths& paths, std::uint32_t uid) = 0;
+    // While on, the clipboard changes the program makes are marked as its own, so that
+    // their notices are not captured.
+    virtual void markOwnClipboardWrites(bool on) = 0;
+};
+
+// A starting copy that found a running one: shows the already-running box and then tells
+// the running copy to show itself (post is called with UM_ACTIVATE, 0, 0 after the box was
+// closed). The caller then ends with exit code 0.
+void tellRunningInstance(
+    MessagePort& messages,
+    const std::function<void(std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam)>& post);
+
+struct ProgramPorts {
+    StoreEnv& env;  // its file system is the one the program uses
+    MessagePort& messages;
+    Clipboard& clipboard;
+    Desktop& desktop;
+    ShellUi& ui;
+    CaptureViews& views;
+    ShellPlatform& platform;
+    // Handles the program's queued events once (used while a capture waits for a save).
+    std::function<void()> processPendingEvents;
+};
+
+class Program {
+public:
+    explicit Program(ProgramPorts ports);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The main window's creation. False when the program cannot run (no folder for its
+    // data); the error box has been shown and the program ends.
+    bool FormCreate();
+    // Every show of the main window; the first one loads the store and starts the capture.
+    void FormShow();
+    // The main window is asked to close: the store is written. False (stay open) when the
+    // save failed; the error box has been shown.
+    bool FormCloseQuery();
+    // "&Terminate Corvanta", SIGTERM and SIGINT: FormCloseQuery, and when it lets the window
+    // close the program is ending (true: the caller ends the event loop).
+    bool closeMainWindow();
+    // The main window is gone: capture stopped, profiles freed.
+    void FormDestroy();
+    // The one-second timer.
+    void Timer1Timer();
+
+    // A message that reached the main window.
+    void handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam);
+    // UM_ACTIVATE: the window comes up in front, centred when parked.
+    void ShowMainWindow();
+    // The program lost activation.
+    void HideOnDeactivate();
+    // UM_SHOWTIPS and the menu item mTips.
+    void mTipsClick();
+
+    // A change of the clipboard, ownChange as the clipboard adapter reports it.
+    void clipboardChanged(bool ownChange);
+    void bbManCaptureClick();
+    void mMultiCaptureClick();
+    void fMultiFormShow();
+    void fMultiFormHide();
+
+    // ReadSettings and WriteSettings of the settings file.
+    void ReadSettings();
+    void WriteSettings();
+
+    ShellState& state() { return state_; }
+    const Settings& settings() const { return settings_; }
+    const AppPaths& paths() const { return paths_; }
+    ClipStore& store() { return store_; }
+    TAppList& profiles() { return profiles_; }
+    CaptureEngine& engine() { return engine_; }
+    bool capturing() const { return capturing_; }
+    // A close request was granted: the program is ending.
+    bool ending() const { return closed_; }
+
+private:
+    StoreFiles storeFiles();
+    void putStartupTextOnClipboard();
+    void firstShow();
+    // The hook library and its shortcut table come with the activation gestures; these are
+    // the places in start-up and shutdown where they are started, handed over and stopped.
+    void startHooks() {}
+    void handShortcutsToHooks() {}
+    void stopHooks() {}
+
+    ProgramPorts ports_;
+    ShellState state_;
+    Settings settings_;
+    AppPaths paths_;
+    std::uint32_t uid_ = 0;
+    ClipStore store_;
+    TAppList profiles_;
+    CaptureEngine engine_;
+    bool created_ = false;
+    bool shownOnce_ = false;
+    bool capturing_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace corvanta

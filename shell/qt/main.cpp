@@ -1,0 +1,109 @@
+// The program entry: one copy per display, then the main window's creation, its first show
+// and the event loop; the main window's end after the loop.
+#include <QApplication>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+#include "platform/posix/posix_file_system.h"
+#include "platform/qt/qt_locale.h"
+#include "platform/qt/qt_picture_io.h"
+#include "platform/x11/x11_clipboard.h"
+#include "platform/x11/x11_desktop.h"
+#include "shell/program.h"
+#include "shell/qt/event_sources.h"
+#include "shell/qt/main_form.h"
+#include "shell/qt/qt_clock.h"
+#include "shell/qt/qt_message_box.h"
+#include "shell/qt/shell_platform.h"
+#include "shell/qt/x11_shell.h"
+
+namespace corvanta {
+namespace {
+
+// A copy that found another one running on this display: the box, then UM_ACTIVATE to the
+// running copy's main window, read after the box was closed.
+int handOverToRunningCopy(X11Shell& x11, MessagePort& messages) {
+    tellRunningInstance(messages,
+                        [&](std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam) {
+                            if (std::uint32_t owner = x11.runningInstance())
+                                x11.sendMessage(owner, msg, wParam, lParam);
+                        });
+    return 0;
+}
+
+int run() {
+    QtMessageBox messages;
+    std::unique_ptr<X11Shell> x11;
+    std::unique_ptr<X11Clipboard> clipboard;
+    std::unique_ptr<X11Desktop> desktop;
+    try {
+        x11 = std::make_unique<X11Shell>();
+        if (x11->runningInstance() != 0)
+            return handOverToRunningCopy(*x11, messages);
+        clipboard = std::make_unique<X11Clipboard>();
+        desktop = std::make_unique<X11Desktop>();
+    } catch (const std::exception& e) {
+        messages.show(e.what(), MessageType::Error, MessageButtons::Ok);
+        return 1;
+    }
+
+    TMainform mainform(*x11);
+    // The running-copy mark names the main window, which exists (unmapped) from here on.
+    if (!x11->claimRunning(static_cast<std::uint32_t>(mainform.winId())))
+        return handOverToRunningCopy(*x11, messages);
+
+    ClipboardEventPump pump(*clipboard);
+    PosixFileSystem files;
+    QtClock clock;
+    QtLocale locale;
+    QtPictureIo pictures(files);
+    StoreEnv env(files, clock, locale, pictures);
+    DesktopShellPlatform platform(*clipboard);
+    Program program(ProgramPorts{env, messages, *clipboard, *desktop, mainform, mainform, platform,
+                                 [] { QCoreApplication::processEvents(); }});
+    mainform.attach(program);
+    // The form's handlers must not reach the program after it is gone, on every way out.
+    struct Detach {
+        TMainform& form;
+        ~Detach() { form.detach(); }
+    } detach{mainform};
+    clipboard->onChange = [&program](bool ownChange) { program.clipboardChanged(ownChange); };
+
+    QTimer timer1;
+    timer1.setInterval(1000);
+    QObject::connect(&timer1, &QTimer::timeout, [&program] { program.Timer1Timer(); });
+    timer1.start();
+
+    EndSignals endSignals([&mainform] { mainform.requestClose(); });
+
+    if (!program.FormCreate())
+        return 1;
+    // The first show runs with the window parked and unmapped: window managers pull a window
+    // placed outside the screen back onto it, and the user is to see nothing of it. The
+    // window is mapped first when it is called up, centred because it is parked.
+    // A close request granted while a box of the start-up was open (SIGTERM) ended only that
+    // box's loop; the program ends here then.
+    if (!program.ending())
+        program.FormShow();
+    if (!program.ending())
+        QApplication::exec();
+
+    timer1.stop();
+    clipboard->onChange = nullptr;
+    program.FormDestroy();
+    return 0;
+}
+
+}  // namespace
+}  // namespace corvanta
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvanta"));
+    // The program ends only through the main window's close query, never because its last
+    // visible window (a box, the tip dialog) closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    return corvanta::run();
+}

@@ -1,0 +1,205 @@
+#include "shell/qt/main_form.h"
+
+#include <xcb/xproto.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColor>
+#include <QMenuBar>
+#include <QPalette>
+#include <QScreen>
+#include <QSessionManager>
+#include <QShowEvent>
+#include <QToolTip>
+#include <QWindow>
+
+namespace corvanta {
+
+TMainform::TMainform(X11Shell& x11) : x11_(x11), messageAtom_(x11.messageAtom()) {
+    setObjectName(QStringLiteral("Mainform"));
+    setWindowTitle(QString::fromUtf8(kMainWindowCaption));
+    setCentralWidget(new QWidget);
+    buildMenu();
+    resize(kMainWindowWidth, kMainWindowHeight);
+
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(255, 255, 232));
+    QToolTip::setPalette(tips);
+    qApp->installEventFilter(this);
+}
+
+TMainform::~TMainform() {
+    qApp->removeEventFilter(this);
+}
+
+void TMainform::buildMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* manual = file->addAction(QStringLiteral("&Manual Capture"));
+    manual->setObjectName(QStringLiteral("ManualCapture1"));
+    manual->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(manual, &QAction::triggered, this, [this] {
+        if (program_)
+            program_->bbManCaptureClick();
+    });
+    QAction* multi = file->addAction(QStringLiteral("&Enable MultiCapture Mode"));
+    multi->setObjectName(QStringLiteral("mMultiCapture"));
+    connect(multi, &QAction::triggered, this, [this] {
+        if (program_)
+            program_->mMultiCaptureClick();
+    });
+    file->addSeparator();
+    QAction* hideAction = file->addAction(QStringLiteral("&Hide Corvanta"));
+    hideAction->setObjectName(QStringLiteral("mHide"));
+    connect(hideAction, &QAction::triggered, this, [this] { hide(); });
+    QAction* terminate = file->addAction(QStringLiteral("&Terminate Corvanta"));
+    terminate->setObjectName(QStringLiteral("TerminateCorvanta1"));
+    connect(terminate, &QAction::triggered, this, [this] { requestClose(); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* tipsAction = help->addAction(QStringLiteral("&Review \"Tips of the Day\""));
+    tipsAction->setObjectName(QStringLiteral("mTips"));
+    connect(tipsAction, &QAction::triggered, this, [this] {
+        if (program_)
+            program_->mTipsClick();
+    });
+}
+
+void TMainform::attach(Program& program) {
+    program_ = &program;
+    multi_.onFormShow = [this] {
+        if (program_)
+            program_->fMultiFormShow();
+    };
+    multi_.onFormHide = [this] {
+        if (flashOn_) {
+            flashOn_ = false;
+            x11_.setUrgent(static_cast<std::uint32_t>(multi_.winId()), false);
+        }
+        if (program_)
+            program_->fMultiFormHide();
+    };
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationInactive && program_)
+                    program_->HideOnDeactivate();
+            });
+    // The end of the X session asks the main window whether it may close, as a close
+    // request does; a failed save keeps the session from ending.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (program_ && !program_->FormCloseQuery())
+            manager.cancel();
+    });
+    winId();
+    if (QWindow* w = windowHandle())
+        w->installEventFilter(this);
+}
+
+void TMainform::requestClose() {
+    if (closing_ || !program_)
+        return;
+    closing_ = true;
+    const bool ended = program_->closeMainWindow();
+    closing_ = false;
+    if (ended)
+        QCoreApplication::quit();
+}
+
+void TMainform::post(std::uint32_t message) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            if (program_)
+                program_->handleMessage(message, 0, 0);
+        },
+        Qt::QueuedConnection);
+}
+
+WindowRect TMainform::mainWindowRect() {
+    const QRect f = frameGeometry();
+    return {f.left(), f.top(), f.width(), f.height()};
+}
+
+ScreenSize TMainform::screenSize() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return {};
+    return {s->geometry().width(), s->geometry().height()};
+}
+
+void TMainform::showMainWindow() {
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+}
+
+void TMainform::activateMainWindow() {
+    raise();
+    activateWindow();
+    // Without a window manager nothing hands out the focus.
+    if (!x11_.windowManagerRunning())
+        focusWhenExposed();
+}
+
+void TMainform::focusWhenExposed() {
+    QWindow* w = windowHandle();
+    if (w && w->isExposed()) {
+        focusPending_ = false;
+        x11_.focusWindow(static_cast<std::uint32_t>(winId()));
+    } else {
+        focusPending_ = true;
+    }
+}
+
+void TMainform::flashMultiWindow() {
+    flashOn_ = !flashOn_;
+    x11_.setUrgent(static_cast<std::uint32_t>(multi_.winId()), flashOn_);
+}
+
+void TMainform::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && program_)
+        program_->FormShow();
+}
+
+void TMainform::closeEvent(QCloseEvent* event) {
+    // The program ends through the close query, never by the window going away alone.
+    event->ignore();
+    requestClose();
+}
+
+bool TMainform::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (eventType == "xcb_generic_event_t") {
+        auto* ev = static_cast<xcb_generic_event_t*>(message);
+        if ((ev->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+            auto* cm = reinterpret_cast<xcb_client_message_event_t*>(ev);
+            if (cm->type == messageAtom_ && cm->format == 32) {
+                const std::uint32_t msg = cm->data.data32[0];
+                const std::uint32_t wParam = cm->data.data32[1];
+                const std::uint32_t lParam = cm->data.data32[2];
+                // Handled as a posted message: after what is queued, outside the native
+                // event's delivery.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, msg, wParam, lParam] {
+                        if (program_)
+                            program_->handleMessage(msg, wParam, lParam);
+                    },
+                    Qt::QueuedConnection);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+
+bool TMainform::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !toolTips_)
+        return true;
+    if (event->type() == QEvent::Expose && focusPending_ && watched == windowHandle())
+        focusWhenExposed();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace corvanta

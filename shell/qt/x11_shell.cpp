@@ -1,0 +1,113 @@
+#include "shell/qt/x11_shell.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <stdexcept>
+
+#include "platform/x11/x11_error_trap.h"
+
+namespace corvanta {
+
+struct X11Shell::Impl {
+    Display* dpy = nullptr;
+    Atom running = None;
+    Atom message = None;
+    Atom wmCheck = None;
+
+    // The window named by w's _NET_SUPPORTING_WM_CHECK, or None.
+    Window checkWindowOf(Window w) {
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* p = nullptr;
+        Window result = None;
+        x11::ErrorTrap trap(dpy);
+        const int rc = XGetWindowProperty(dpy, w, wmCheck, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &n, &after, &p);
+        if (rc == Success && p && type == XA_WINDOW && format == 32 && n == 1)
+            result = static_cast<Window>(*reinterpret_cast<unsigned long*>(p));
+        if (p)
+            XFree(p);
+        if (trap.failed())
+            return None;
+        return result;
+    }
+};
+
+X11Shell::X11Shell() : d_(std::make_unique<Impl>()) {
+    d_->dpy = XOpenDisplay(nullptr);
+    if (!d_->dpy)
+        throw std::runtime_error("Corvanta cannot open the X display.");
+    x11::adoptDisplay(d_->dpy);
+    d_->running = XInternAtom(d_->dpy, "_CORVANTA_RUNNING", False);
+    d_->message = XInternAtom(d_->dpy, "_CORVANTA_MESSAGE", False);
+    d_->wmCheck = XInternAtom(d_->dpy, "_NET_SUPPORTING_WM_CHECK", False);
+}
+
+X11Shell::~X11Shell() {
+    x11::releaseDisplay(d_->dpy);
+    XCloseDisplay(d_->dpy);
+}
+
+std::uint32_t X11Shell::runningInstance() {
+    return static_cast<std::uint32_t>(XGetSelectionOwner(d_->dpy, d_->running));
+}
+
+bool X11Shell::claimRunning(std::uint32_t window) {
+    XGrabServer(d_->dpy);
+    Window owner = XGetSelectionOwner(d_->dpy, d_->running);
+    if (owner == None)
+        XSetSelectionOwner(d_->dpy, d_->running, window, CurrentTime);
+    XUngrabServer(d_->dpy);
+    XSync(d_->dpy, False);
+    return XGetSelectionOwner(d_->dpy, d_->running) == window;
+}
+
+std::uint32_t X11Shell::messageAtom() const {
+    return static_cast<std::uint32_t>(d_->message);
+}
+
+bool X11Shell::sendMessage(std::uint32_t window, std::uint32_t msg, std::uint32_t wParam,
+                           std::uint32_t lParam) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = d_->message;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(msg);
+    ev.xclient.data.l[1] = static_cast<long>(wParam);
+    ev.xclient.data.l[2] = static_cast<long>(lParam);
+    x11::ErrorTrap trap(d_->dpy);
+    XSendEvent(d_->dpy, window, False, NoEventMask, &ev);
+    return !trap.failed();
+}
+
+bool X11Shell::windowManagerRunning() {
+    const Window w = d_->checkWindowOf(DefaultRootWindow(d_->dpy));
+    return w != None && d_->checkWindowOf(w) == w;
+}
+
+void X11Shell::focusWindow(std::uint32_t window) {
+    x11::ErrorTrap trap(d_->dpy);
+    XSetInputFocus(d_->dpy, window, RevertToParent, CurrentTime);
+    trap.failed();
+}
+
+void X11Shell::setUrgent(std::uint32_t window, bool urgent) {
+    x11::ErrorTrap trap(d_->dpy);
+    XWMHints* hints = XGetWMHints(d_->dpy, window);
+    XWMHints fresh{};
+    XWMHints* h = hints ? hints : &fresh;
+    if (urgent)
+        h->flags |= XUrgencyHint;
+    else
+        h->flags &= ~XUrgencyHint;
+    XSetWMHints(d_->dpy, window, h);
+    if (hints)
+        XFree(hints);
+    trap.failed();
+}
+
+}  // namespace corvanta

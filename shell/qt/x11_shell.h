@@ -1,0 +1,47 @@
+// The program's own uses of the X server besides the clipboard and the desktop adapters: the
+// running-copy mark, program messages between copies, the multi-capture window's attention
+// cue and the input focus when no window manager hands it out. One connection of its own,
+// kept open for the whole run (the running-copy mark ends with it).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace corvanta {
+
+class X11Shell {
+public:
+    // Connects to $DISPLAY; throws std::runtime_error when there is no display.
+    X11Shell();
+    ~X11Shell();
+    X11Shell(const X11Shell&) = delete;
+    X11Shell& operator=(const X11Shell&) = delete;
+
+    // The main window of the copy that runs on this display (the owner of the selection
+    // _CORVANTA_RUNNING), or 0.
+    std::uint32_t runningInstance();
+    // Marks window as the running copy's main window, unless another copy was first (the
+    // test and the claim run under a server grab). False when another copy runs.
+    bool claimRunning(std::uint32_t window);
+
+    // The atom of the program messages (_CORVANTA_MESSAGE).
+    std::uint32_t messageAtom() const;
+    // Sends msg, wParam, lParam as a _CORVANTA_MESSAGE client message to window. False when
+    // the window does not exist (any more).
+    bool sendMessage(std::uint32_t window, std::uint32_t msg, std::uint32_t wParam,
+                     std::uint32_t lParam);
+
+    // Whether a window manager runs now: the root's _NET_SUPPORTING_WM_CHECK names a window
+    // that names itself (a window manager that ended leaves the root's property behind).
+    bool windowManagerRunning();
+    // Gives the input focus to a viewable window; errors are ignored.
+    void focusWindow(std::uint32_t window);
+    // Sets or clears the urgency hint of a window's WM_HINTS.
+    void setUrgent(std::uint32_t window, bool urgent);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace corvanta

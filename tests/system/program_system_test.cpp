@@ -1,0 +1,434 @@
+// The built program on a private Xvfb with openbox, copied into a temporary program folder,
+// with xclip, xdotool and xmessage as the other programs. Each step waits for what it needs
+// with a generous guard; no result depends on how long anything takes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/ini_file.h"
+#include "store/clip_store.h"
+#include "store/text_clip_item.h"
+#include "tests/fakes/fake_env.h"
+#include "tests/system/x11_test_support.h"
+// After the project's headers: the X11 headers define macros such as None and Bool.
+#include <X11/Xlib.h>
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using x11test::Child;
+
+// Hang guard of one wait: a stuck step fails the test after this long.
+constexpr auto kGuard = std::chrono::seconds(20);
+
+bool waitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kGuard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Bytes asBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+void u16(std::string& b, unsigned v) {
+    b.push_back(static_cast<char>(v & 0xFF));
+    b.push_back(static_cast<char>(v >> 8));
+}
+void str(std::string& b, const std::string& s) {
+    u16(b, static_cast<unsigned>(s.size() + 1));
+    b += s;
+    b.push_back('\0');
+}
+
+// The index of a store without items: per page one node "Active List" with an empty list.
+std::string defaultIndexBytes() {
+    std::string b;
+    for (int page = 0; page < 4; ++page) {
+        u16(b, 1);  // nodes
+        u16(b, 0);  // parent of node 1
+        str(b, "Active List");
+        u16(b, 0);  // list reserved word
+        u16(b, 0);  // entries
+    }
+    return b;
+}
+
+// The profile file of the default set: "<DEFAULT>" with Text 32 K, Bitmap and Metafile
+// 256 K, all Auto without priority.
+std::string defaultProfileBytes() {
+    std::string b;
+    u16(b, 0);  // list reserved word
+    u16(b, 1);  // profiles
+    u16(b, 0);  // profile reserved word
+    str(b, "<DEFAULT>");
+    u16(b, 3);  // formats
+    const std::pair<const char*, unsigned> formats[] = {
+        {"Text", 32}, {"Bitmap", 256}, {"Metafile", 256}};
+    for (const auto& [name, limitK] : formats) {
+        u16(b, 0);
+        str(b, name);
+        b.push_back(0);  // Auto
+        u16(b, limitK);
+        u16(b, 0);
+        b.push_back(0);  // no priority
+    }
+    return b;
+}
+
+// A 2 by 2 red RGB picture.
+const std::string kRedPng = std::string(
+    "\x89PNG\r\n\x1a\n"
+    "\x00\x00\x00\x0dIHDR\x00\x00\x00\x02\x00\x00\x00\x02\x08\x02\x00\x00\x00\xfd\xd4\x9a\x73"
+    "\x00\x00\x00\x10IDAT\x78\x9c\x63\xf8\xcf\xc0\x00\x44\x0c\x10\x0a\x00\x1f\xee\x03\xfd"
+    "\x8b\x5f\x14\xd4"
+    "\x00\x00\x00\x00IEND\xae\x42\x60\x82",
+    73);
+
+// Text longer than an in-memory text item holds, so that its capture leaves a file.
+std::string longText() {
+    std::string s;
+    for (int line = 0; s.size() < 2000; ++line)
+        s += "captured line " + std::to_string(line) + "\n";
+    return s;
+}
+
+std::vector<std::string> filesEndingWith(const std::string& dir, const std::string& suffix) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found.push_back(e.path().string());
+    }
+    return found;
+}
+
+// Watches the property changes on the window that owns the clipboard when the watch starts.
+// The program reads another owner's clipboard through properties of that same window, so a
+// deleted property tells that it has read an answer.
+class ClipboardReadWatch {
+public:
+    explicit ClipboardReadWatch(const std::string& display) {
+        dpy_ = XOpenDisplay(display.c_str());
+        if (!dpy_)
+            throw std::runtime_error("cannot open the test display");
+        window_ = XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False));
+        XSelectInput(dpy_, window_, PropertyChangeMask);
+        XSync(dpy_, False);
+    }
+    ~ClipboardReadWatch() { XCloseDisplay(dpy_); }
+    ClipboardReadWatch(const ClipboardReadWatch&) = delete;
+    ClipboardReadWatch& operator=(const ClipboardReadWatch&) = delete;
+
+    bool watching() const { return window_ != 0; }
+    // Forgets what happened so far.
+    void drain() {
+        XSync(dpy_, False);
+        while (XPending(dpy_) > 0) {
+            XEvent ev;
+            XNextEvent(dpy_, &ev);
+        }
+    }
+    // Waits for the next read of an answer.
+    bool waitForRead() {
+        return waitFor([&] {
+            while (XPending(dpy_) > 0) {
+                XEvent ev;
+                XNextEvent(dpy_, &ev);
+                if (ev.type == PropertyNotify && ev.xproperty.state == PropertyDelete)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    Display* dpy_ = nullptr;
+    Window window_ = 0;
+};
+
+class ProgramSystemTest : public ::testing::Test {
+protected:
+    ProgramSystemTest() {
+        fs::create_directory(programDir());
+        fs::create_directory(dir.file("home"));
+        fs::create_directory(dir.file("tmp"));
+        fs::create_directory(dir.file("runtime"));
+        fs::permissions(dir.file("runtime"), fs::perms::owner_all);
+        fs::copy_file(CORVANTA_PROGRAM, program());
+    }
+
+    std::string programDir() const { return dir.file("prog"); }
+    std::string program() const { return dir.file("prog/corvanta"); }
+    std::string programFile(const std::string& name) const { return programDir() + "/" + name; }
+
+    std::vector<std::string> env() const {
+        std::vector<std::string> e = server.env();
+        e.push_back("HOME=" + dir.file("home"));
+        e.push_back("TMPDIR=" + dir.file("tmp"));
+        e.push_back("XDG_RUNTIME_DIR=" + dir.file("runtime"));
+        e.push_back("QT_QPA_PLATFORM=xcb");
+        return e;
+    }
+
+    std::unique_ptr<Child> startCorvanta() {
+        return std::make_unique<Child>(std::vector<std::string>{program()}, env());
+    }
+
+    x11test::RunResult run(const std::vector<std::string>& argv) const {
+        return x11test::run(argv, env());
+    }
+
+    // The first visible window whose whole name matches, or nothing.
+    std::optional<std::string> visibleWindow(const std::string& name) const {
+        x11test::RunResult r =
+            run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
+        if (r.status != 0 || r.output.empty())
+            return std::nullopt;
+        return r.output.substr(0, r.output.find('\n'));
+    }
+    std::optional<std::string> waitForWindow(const std::string& name) const {
+        std::optional<std::string> w;
+        waitFor([&] { return (w = visibleWindow(name)).has_value(); });
+        return w;
+    }
+    int windowPid(const std::string& window) const {
+        x11test::RunResult r = run({"xdotool", "getwindowpid", window});
+        return r.status == 0 ? std::atoi(r.output.c_str()) : -1;
+    }
+    void pressReturnIn(const std::string& window) const {
+        run({"xdotool", "windowactivate", "--sync", window, "key", "Return"});
+    }
+    std::optional<std::string> clipboardText() const {
+        x11test::RunResult r = run({"xclip", "-selection", "clipboard", "-o"});
+        if (r.status != 0)
+            return std::nullopt;
+        return r.output;
+    }
+    // Waits until the program owns the clipboard with its start-up text: it has run its
+    // creation and serves its events.
+    bool waitUntilRunning() const {
+        return waitFor([&] { return clipboardText() == std::optional<std::string>(" "); });
+    }
+
+    // Offers a file on the clipboard with xclip (it serves until another program takes the
+    // clipboard).
+    std::unique_ptr<Child> copyFile(const std::string& path, const std::string& target,
+                                    int loops = 0) {
+        std::vector<std::string> argv = {"xclip",  "-selection", "clipboard",
+                                         "-quiet", "-t",         target};
+        if (loops > 0) {
+            argv.push_back("-loops");
+            argv.push_back(std::to_string(loops));
+        }
+        argv.push_back("-i");
+        argv.push_back(path);
+        return std::make_unique<Child>(argv, env());
+    }
+
+    // Sends SIGTERM and waits for the exit; the exit status, or -1.
+    static int endWithSigterm(Child& child) {
+        ::kill(child.pid(), SIGTERM);
+        return waitForExit(child);
+    }
+    static int waitForExit(Child& child) {
+        siginfo_t info{};
+        const bool exited = waitFor([&] {
+            info.si_pid = 0;
+            return ::waitid(P_PID, static_cast<id_t>(child.pid()), &info,
+                            WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid != 0;
+        });
+        return exited ? child.wait() : -1;
+    }
+    static bool stillRunning(Child& child) {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(child.pid()), &info,
+                        WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    }
+
+    x11test::XServer server;
+    x11test::WindowManager wm{server};
+    x11test::TempDir dir;
+};
+
+TEST_F(ProgramSystemTest, FirstStartWithoutFiles) {
+    auto corvanta = startCorvanta();
+    std::optional<std::string> tips = waitForWindow("Corvanta");
+    ASSERT_TRUE(tips) << "the tip dialog did not show";
+    EXPECT_EQ(windowPid(*tips), corvanta->pid());
+    EXPECT_EQ(clipboardText(), std::optional<std::string>(" "));
+
+    pressReturnIn(*tips);
+    const std::vector<std::pair<std::string, std::string>> sixKeys = {
+        {"ActiveLists", "Text"},  {"ActiveLists", "Bitmap"}, {"ActiveLists", "MetaFile"},
+        {"ActiveLists", "Other"}, {"General", "ToolTips"},   {"General", "DayTips"}};
+    ASSERT_TRUE(waitFor([&] {
+        return IniFile::parse(readFile(programFile("corvanta.ini"))).keyNames() == sixKeys;
+    })) << readFile(programFile("corvanta.ini"));
+    EXPECT_FALSE(visibleWindow("Corvanta"));
+    // Nothing of the main window is to be seen.
+    EXPECT_FALSE(visibleWindow("Corvanta V1.0"));
+
+    EXPECT_EQ(endWithSigterm(*corvanta), 0);
+    EXPECT_EQ(readFile(programFile("clipdata/corvanta.dta")), defaultIndexBytes());
+    EXPECT_EQ(readFile(programFile("corvanta.prf")), defaultProfileBytes());
+    const std::string ini = readFile(programFile("corvanta.ini"));
+    EXPECT_EQ(ini,
+              "[ActiveLists]\nText=25\nBitmap=10\nMetaFile=20\nOther=10\n\n[General]\n"
+              "ToolTips=1\nDayTips=1\n");
+}
+
+TEST_F(ProgramSystemTest, CapturesWhatTheDefaultProfileAsksForFromTheActiveProgram) {
+    writeFile(programFile("corvanta.ini"), "[General]\nDayTips=0\n");
+    auto corvanta = startCorvanta();
+    ASSERT_TRUE(waitUntilRunning());
+    ClipboardReadWatch reads(server.display());
+    ASSERT_TRUE(reads.watching());
+
+    Child source({"xmessage", "-title", "Capture source", "The source of the copies"}, env());
+    std::optional<std::string> sourceWindow = waitForWindow("Capture source");
+    ASSERT_TRUE(sourceWindow);
+    run({"xdotool", "windowactivate", "--sync", *sourceWindow});
+
+    const std::string dataDir = programFile("clipdata");
+    const std::string text = longText();
+    writeFile(dir.file("text.txt"), text);
+    writeFile(dir.file("red.png"), kRedPng);
+    writeFile(dir.file("page.html"), "<p>not captured</p>");
+
+    // Each copy waits until the one before was taken: the text and the picture leave their
+    // item files; of the HTML the program reads only the list of targets.
+    auto textOwner = copyFile(dir.file("text.txt"), "UTF8_STRING");
+    ASSERT_TRUE(waitFor([&] { return filesEndingWith(dataDir, ".txt").size() == 1; }));
+    auto pngOwner = copyFile(dir.file("red.png"), "image/png");
+    ASSERT_TRUE(waitFor([&] { return filesEndingWith(dataDir, ".bmp").size() == 1; }));
+    reads.drain();
+    auto htmlOwner = copyFile(dir.file("page.html"), "text/html");
+    ASSERT_TRUE(reads.waitForRead());
+
+    ASSERT_EQ(endWithSigterm(*corvanta), 0);
+
+    testing::TestEnv t;
+    t.env.dataDir = dataDir;
+    ClipStore store;
+    ASSERT_FALSE(readIndex(t.env, asBytes(readFile(dataDir + "/corvanta.dta")), store));
+
+    ASSERT_EQ(store.activeList(TextPage).size(), 1u);
+    auto& textItem = dynamic_cast<TTextClipItem&>(store.activeList(TextPage).item(0));
+    EXPECT_EQ(textItem.ProgramName, OptString("xmessage"));
+    EXPECT_EQ(textItem.WindowCaption, OptString("Capture source"));
+    EXPECT_EQ(std::string(textItem.GetText().bytes()), text);
+
+    ASSERT_EQ(store.activeList(BitmapsPage).size(), 1u);
+    const TClipItem& picture = store.activeList(BitmapsPage).item(0);
+    EXPECT_EQ(picture.ProgramName, OptString("xmessage"));
+    EXPECT_EQ(picture.WindowCaption, OptString("Capture source"));
+    const std::vector<std::string> bmp = filesEndingWith(dataDir, ".bmp");
+    ASSERT_EQ(bmp.size(), 1u);
+    EXPECT_EQ(readFile(bmp[0]).substr(0, 2), "BM");
+
+    EXPECT_TRUE(store.activeList(MetafilesPage).empty());
+    EXPECT_TRUE(store.activeList(OthersPage).empty());
+}
+
+TEST_F(ProgramSystemTest, SecondStartHandsOverToTheRunningCopy) {
+    writeFile(programFile("corvanta.ini"), "[General]\nDayTips=0\n");
+    auto first = startCorvanta();
+    ASSERT_TRUE(waitUntilRunning());
+
+    auto second = startCorvanta();
+    std::optional<std::string> box = waitForWindow("Corvanta");
+    ASSERT_TRUE(box) << "the already-running box did not show";
+    EXPECT_EQ(windowPid(*box), second->pid());
+    EXPECT_FALSE(visibleWindow("Corvanta V1.0"));
+
+    pressReturnIn(*box);
+    EXPECT_EQ(waitForExit(*second), 0);
+
+    // The running copy's main window comes up, on the screen.
+    std::optional<std::string> mainWindow = waitForWindow("Corvanta V1.0");
+    ASSERT_TRUE(mainWindow);
+    EXPECT_EQ(windowPid(*mainWindow), first->pid());
+    x11test::RunResult geometry = run({"xdotool", "getwindowgeometry", "--shell", *mainWindow});
+    int x = -1, y = -1;
+    for (std::size_t pos = 0; pos < geometry.output.size();) {
+        std::size_t end = geometry.output.find('\n', pos);
+        const std::string line = geometry.output.substr(pos, end - pos);
+        if (line.rfind("X=", 0) == 0)
+            x = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0)
+            y = std::atoi(line.c_str() + 2);
+        pos = end == std::string::npos ? end : end + 1;
+    }
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + 448, 1280);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + 304, 1024);
+
+    EXPECT_TRUE(stillRunning(*first));
+    EXPECT_EQ(endWithSigterm(*first), 0);
+}
+
+TEST_F(ProgramSystemTest, ReadOnlyProgramFileKeepsTheItemsInThePrivateTemporaryFolder) {
+    writeFile(programFile("corvanta.ini"), "[General]\nDayTips=0\n");
+    ASSERT_EQ(::chmod(program().c_str(), 0555), 0);
+    auto corvanta = startCorvanta();
+    std::optional<std::string> box = waitForWindow("Corvanta");
+    ASSERT_TRUE(box) << "the read-only message did not show";
+    EXPECT_EQ(windowPid(*box), corvanta->pid());
+    pressReturnIn(*box);
+    ASSERT_TRUE(waitUntilRunning());
+
+    const std::string privateDir = dir.file("tmp") + "/corvanta-" + std::to_string(::getuid());
+    const std::string dataDir = privateDir + "/clipdata";
+    struct stat st {};
+    ASSERT_EQ(::stat(privateDir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    writeFile(dir.file("red.png"), kRedPng);
+    auto pngOwner = copyFile(dir.file("red.png"), "image/png");
+    ASSERT_TRUE(waitFor([&] { return filesEndingWith(dataDir, ".bmp").size() == 1; }));
+
+    ASSERT_EQ(endWithSigterm(*corvanta), 0);
+    EXPECT_TRUE(fs::exists(dataDir + "/corvanta.dta"));
+    EXPECT_FALSE(fs::exists(programFile("clipdata")));
+    // The settings and the profiles stay beside the program.
+    EXPECT_EQ(readFile(programFile("corvanta.prf")), defaultProfileBytes());
+    EXPECT_EQ(readFile(programFile("corvanta.ini")), "[General]\nDayTips=0\n");
+}
+
+}  // namespace
+}  // namespace corvanta
