@@ -17,7 +17,7 @@
 #include "shell/qt/qt_clock.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/shell_platform.h"
-#include "shell/qt/x11_shell.h"
+#include "platform/x11/x11_shell.h"
 
 namespace corvanta {
 namespace {

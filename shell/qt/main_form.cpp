@@ -1,6 +1,5 @@
 #include "shell/qt/main_form.h"
 
-#include <xcb/xproto.h>
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +15,7 @@
 
 namespace corvanta {
 
-TMainform::TMainform(X11Shell& x11) : x11_(x11), messageAtom_(x11.messageAtom()) {
+TMainform::TMainform(X11Shell& x11) : x11_(x11) {
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(QString::fromUtf8(kMainWindowCaption));
     setCentralWidget(new QWidget);
@@ -171,24 +170,17 @@ void TMainform::closeEvent(QCloseEvent* event) {
 
 bool TMainform::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     if (eventType == "xcb_generic_event_t") {
-        auto* ev = static_cast<xcb_generic_event_t*>(message);
-        if ((ev->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
-            auto* cm = reinterpret_cast<xcb_client_message_event_t*>(ev);
-            if (cm->type == messageAtom_ && cm->format == 32) {
-                const std::uint32_t msg = cm->data.data32[0];
-                const std::uint32_t wParam = cm->data.data32[1];
-                const std::uint32_t lParam = cm->data.data32[2];
-                // Handled as a posted message: after what is queued, outside the native
-                // event's delivery.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, msg, wParam, lParam] {
-                        if (program_)
-                            program_->handleMessage(msg, wParam, lParam);
-                    },
-                    Qt::QueuedConnection);
-                return true;
-            }
+        if (auto m = x11_.decodeProgramMessage(message)) {
+            // Handled as a posted message: after what is queued, outside the native
+            // event's delivery.
+            QMetaObject::invokeMethod(
+                this,
+                [this, m = *m] {
+                    if (program_)
+                        program_->handleMessage(m.msg, m.wParam, m.lParam);
+                },
+                Qt::QueuedConnection);
+            return true;
         }
     }
     return QMainWindow::nativeEvent(eventType, message, result);

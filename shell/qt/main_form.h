@@ -11,7 +11,7 @@
 #include "shell/program.h"
 #include "shell/qt/multi_form.h"
 #include "shell/qt/tip_dialog.h"
-#include "shell/qt/x11_shell.h"
+#include "platform/x11/x11_shell.h"
 
 namespace corvanta {
 
@@ -67,7 +67,6 @@ private:
     Program* program_ = nullptr;
     TfMulti multi_;
     TipDialog tips_;
-    std::uint32_t messageAtom_ = 0;
     bool toolTips_ = true;
     bool focusPending_ = false;
     bool flashOn_ = false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace corvanta {
 
@@ -38,6 +39,13 @@ public:
     void focusWindow(std::uint32_t window);
     // Sets or clears the urgency hint of a window's WM_HINTS.
     void setUrgent(std::uint32_t window, bool urgent);
+
+    struct ProgramMessage {
+        std::uint32_t msg = 0, wParam = 0, lParam = 0;
+    };
+    // The program message carried by a native event of the toolkit's X connection (an
+    // xcb_generic_event_t), or nothing when it is another event.
+    std::optional<ProgramMessage> decodeProgramMessage(const void* xcbEvent) const;
 
 private:
     struct Impl;

@@ -1,4 +1,6 @@
-#include "shell/qt/x11_shell.h"
+#include "platform/x11/x11_shell.h"
+
+#include <xcb/xproto.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -108,6 +110,16 @@ void X11Shell::setUrgent(std::uint32_t window, bool urgent) {
     if (hints)
         XFree(hints);
     trap.failed();
+}
+
+std::optional<X11Shell::ProgramMessage> X11Shell::decodeProgramMessage(const void* xcbEvent) const {
+    const auto* ev = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    if ((ev->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+        return std::nullopt;
+    const auto* cm = reinterpret_cast<const xcb_client_message_event_t*>(ev);
+    if (cm->type != messageAtom() || cm->format != 32)
+        return std::nullopt;
+    return ProgramMessage{cm->data.data32[0], cm->data.data32[1], cm->data.data32[2]};
 }
 
 }  // namespace corvanta
