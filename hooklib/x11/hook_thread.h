@@ -1,0 +1,34 @@
+// The hook library's X11 side: a thread with its own X connection that observes every key
+// (XInput2 raw events on the root window) and the right button (a synchronous passive grab
+// on the root), runs the keyboard and mouse decisions on them and posts the resulting
+// messages to the target window. Enabled Ctrl+Shift+letter combinations are withheld with
+// synchronous passive key grabs. Only the thread touches its connection.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "hooklib/key_decision.h"
+
+namespace corvanta::hook::x11 {
+
+class HookThread {
+public:
+    // Connects to the display named by DISPLAY. Returns once the hooks are in force, or the
+    // thread has given up (no display): then nothing is ever posted.
+    explicit HookThread(std::uint32_t target);
+    // Stops the thread; closing its connection releases every grab.
+    ~HookThread();
+    HookThread(const HookThread&) = delete;
+    HookThread& operator=(const HookThread&) = delete;
+
+    // Hands a new table to the thread; returns once its grabs are in force.
+    void setShortcuts(const ShortcutTable& table);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvanta::hook::x11

@@ -1,0 +1,593 @@
+// The hook library on a real X server: a private Xvfb with openbox, the library loaded into
+// this process as the program loads it, an unmapped Xlib window standing in for the
+// program's main window (it records the messages the library posts) and a mapped Xlib
+// window standing in for the application the user types into. xdotool acts as the user.
+// Nothing here depends on how long anything takes: every wait ends when the awaited event
+// has arrived; a guard only ends a stuck test, as a failure.
+// gtest before Xlib, whose macros (None, Bool) break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hooklib/x11/corvhook.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kGuard = std::chrono::seconds(30);
+
+constexpr long kActivate = 1025;
+constexpr long kHotkey = 1026;
+
+int msLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A child process with this process's environment; stdin, stdout and stderr are /dev/null.
+// passFd, when given, becomes the child's descriptor 3. The destructor ends and reaps it.
+class Child {
+public:
+    explicit Child(std::vector<std::string> argv, int passFd = -1) {
+        std::vector<char*> args;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (passFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, passFd, 3);
+        const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0)
+            throw std::runtime_error("cannot start " + argv[0]);
+    }
+    ~Child() { stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Waits for the exit; the exit status, or -1.
+    int wait() {
+        int status = 0;
+        const pid_t r = waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return r > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void stop() {
+        if (pid_ < 0)
+            return;
+        kill(pid_, SIGTERM);
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            usleep(10000);
+        }
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Runs a program to its end; its exit status.
+int run(const std::vector<std::string>& argv) {
+    return Child(argv).wait();
+}
+
+// Xvfb on the first free display from :70 on. Xvfb writes the display number to the
+// descriptor of -displayfd once it accepts connections, and exits when the display is taken.
+std::unique_ptr<Child> startXvfb(std::string& display) {
+    for (int n = 70; n < 200; ++n) {
+        struct stat st;
+        if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0)
+            continue;
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            break;
+        // Keep the write end clear of descriptor 3, where the child gets it.
+        const int writeEnd = fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
+        close(fds[1]);
+        auto xvfb = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp",
+                                     "-displayfd", "3", "-screen", "0", "1280x1024x24"},
+            writeEnd);
+        close(writeEnd);
+        std::string answer;
+        const auto deadline = Clock::now() + kGuard;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&p, 1, msLeft(deadline)) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            answer.push_back(c);
+        close(fds[0]);
+        if (answer == std::to_string(n)) {
+            display = ":" + answer;
+            return xvfb;
+        }
+    }
+    throw std::runtime_error("no free display for Xvfb");
+}
+
+Window windowProperty(Display* dpy, Window w, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window result = None;
+    if (XGetWindowProperty(dpy, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 1)
+        result = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return result;
+}
+
+std::vector<long> cardinals(Display* dpy, Window w, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> result;
+    if (XGetWindowProperty(dpy, w, property, 0, 16, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        result.assign(v, v + count);
+    }
+    if (data)
+        XFree(data);
+    return result;
+}
+
+// What the two test windows saw, in the order the server sent it.
+struct Seen {
+    // Popup: another top-level window appeared (a window manager's menu).
+    enum Kind { Message, KeyDown, KeyUp, ButtonDown, ButtonUp, Popup } kind;
+    long a = 0;  // message number, key code or button
+    long b = 0;  // wParam
+    long c = 0;  // lParam
+};
+
+std::function<bool(const Seen&)> message(long msg, long wParam) {
+    return [=](const Seen& s) { return s.kind == Seen::Message && s.a == msg && s.b == wParam; };
+}
+std::function<bool(const Seen&)> anyMessage(long msg) {
+    return [=](const Seen& s) { return s.kind == Seen::Message && s.a == msg; };
+}
+std::function<bool(const Seen&)> seen(Seen::Kind kind, long what) {
+    return [=](const Seen& s) { return s.kind == kind && s.a == what; };
+}
+std::function<bool(const Seen&)> anyOf(Seen::Kind kind) {
+    return [=](const Seen& s) { return s.kind == kind; };
+}
+
+class HookSystemTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        configHome_ = new std::string(std::filesystem::temp_directory_path() /
+                                      ("corvhook-test-" + std::to_string(getpid())));
+        std::filesystem::create_directories(*configHome_);
+        std::string display;
+        xvfb_ = startXvfb(display).release();
+        setenv("DISPLAY", display.c_str(), 1);
+        // openbox with its default configuration, not the user's.
+        setenv("XDG_CONFIG_HOME", configHome_->c_str(), 1);
+        startOpenbox();
+    }
+
+    static void TearDownTestSuite() {
+        delete openbox_;
+        openbox_ = nullptr;
+        delete xvfb_;
+        xvfb_ = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(*configHome_, ec);
+        delete configHome_;
+    }
+
+    // Starts openbox and waits until it manages windows. openbox sets its check window
+    // before it handles requests and drops the map requests that come in between, so a
+    // probe window is mapped again until openbox has framed it.
+    static void startOpenbox() {
+        Display* dpy = XOpenDisplay(nullptr);
+        ASSERT_NE(dpy, nullptr);
+        const Window root = DefaultRootWindow(dpy);
+        XSelectInput(dpy, root, PropertyChangeMask);
+        const Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 10, 10, 0, 0, 0);
+        XSelectInput(dpy, probe, StructureNotifyMask);
+        XSync(dpy, False);
+        openbox_ = new Child({"openbox", "--sm-disable"});
+        const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto deadline = Clock::now() + kGuard;
+        bool running = false, framed = false;
+        while (!framed && Clock::now() < deadline) {
+            if (!running) {
+                const Window w = windowProperty(dpy, root, check);
+                running = w != None && windowProperty(dpy, w, check) == w;
+                if (running)
+                    XMapWindow(dpy, probe);
+            } else {
+                XMapWindow(dpy, probe);  // again, in case the last request was dropped
+            }
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            if (!XPending(dpy))
+                poll(&p, 1, running ? 100 : msLeft(deadline));
+            while (XPending(dpy)) {
+                XEvent ev;
+                XNextEvent(dpy, &ev);
+                if (ev.type == ReparentNotify && ev.xreparent.window == probe)
+                    framed = true;
+            }
+        }
+        XDestroyWindow(dpy, probe);
+        XCloseDisplay(dpy);
+        ASSERT_TRUE(framed) << "openbox did not start";
+    }
+
+    void SetUp() override {
+        dpy_ = XOpenDisplay(nullptr);
+        ASSERT_NE(dpy_, nullptr);
+        root_ = DefaultRootWindow(dpy_);
+        messageAtom_ = XInternAtom(dpy_, "_CORVANTA_MESSAGE", False);
+        activeAtom_ = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+        extentsAtom_ = XInternAtom(dpy_, "_NET_FRAME_EXTENTS", False);
+        XSelectInput(dpy_, root_, PropertyChangeMask | SubstructureNotifyMask);
+
+        // The program's main window: never mapped, it only receives the messages.
+        target_ = XCreateSimpleWindow(dpy_, root_, 0, 0, 10, 10, 0, 0, 0);
+        // The application: a framed, focused window that records keys and buttons.
+        app_ = XCreateSimpleWindow(dpy_, root_, 200, 200, 400, 300, 0, 0,
+                                   WhitePixel(dpy_, DefaultScreen(dpy_)));
+        XStoreName(dpy_, app_, "hook test application");
+        XSelectInput(dpy_, app_,
+                     KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                         FocusChangeMask | StructureNotifyMask);
+        XMapWindow(dpy_, app_);
+        XSync(dpy_, False);
+        ASSERT_TRUE(pumpUntil([&] { return mapped_; })) << "the application was not mapped";
+        // Activate it as a pager would; openbox may not focus a new window by itself.
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = app_;
+        request.xclient.message_type = activeAtom_;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 2;
+        request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush(dpy_);
+        ASSERT_TRUE(pumpUntil([&] { return focused_ && activeWindow() == app_; }))
+            << "the application was not activated";
+        history_.clear();
+
+        INIT(static_cast<std::uint32_t>(target_));
+    }
+
+    void TearDown() override {
+        TERM();
+        if (dpy_) {
+            XDestroyWindow(dpy_, app_);
+            XDestroyWindow(dpy_, target_);
+            XCloseDisplay(dpy_);
+        }
+    }
+
+    Window activeWindow() { return windowProperty(dpy_, root_, activeAtom_); }
+
+    void record(const XEvent& ev) {
+        switch (ev.type) {
+            case ClientMessage:
+                if (ev.xclient.window == target_ && ev.xclient.message_type == messageAtom_ &&
+                    ev.xclient.format == 32)
+                    history_.push_back({Seen::Message, ev.xclient.data.l[0], ev.xclient.data.l[1],
+                                        ev.xclient.data.l[2]});
+                break;
+            case KeyPress:
+            case KeyRelease:
+                if (ev.xkey.window == app_)
+                    history_.push_back({ev.type == KeyPress ? Seen::KeyDown : Seen::KeyUp,
+                                        static_cast<long>(ev.xkey.keycode)});
+                break;
+            case ButtonPress:
+            case ButtonRelease:
+                if (ev.xbutton.window == app_)
+                    history_.push_back({ev.type == ButtonPress ? Seen::ButtonDown : Seen::ButtonUp,
+                                        static_cast<long>(ev.xbutton.button)});
+                break;
+            case MapNotify:
+                if (ev.xmap.window == app_)
+                    mapped_ = true;
+                else if (ev.xmap.event == root_)
+                    history_.push_back({Seen::Popup});
+                break;
+            case FocusIn:
+                if (ev.xfocus.window == app_ && ev.xfocus.mode == NotifyNormal)
+                    focused_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Processes events until done() holds; false when the guard ran out.
+    bool pumpUntil(const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + kGuard;
+        for (;;) {
+            while (XPending(dpy_)) {
+                XEvent ev;
+                XNextEvent(dpy_, &ev);
+                record(ev);
+            }
+            if (done())
+                return true;
+            // done() may have read events into Xlib's queue, where poll cannot see them.
+            if (XPending(dpy_))
+                continue;
+            pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+            if (poll(&p, 1, msLeft(deadline)) <= 0)
+                return false;
+        }
+    }
+
+    // The index of the first record from `from` on that matches; history_.size() (and a
+    // failure) when none came.
+    std::size_t waitFor(const std::function<bool(const Seen&)>& match, const char* what,
+                        std::size_t from = 0) {
+        std::size_t found = history_.size();
+        auto scan = [&] {
+            for (std::size_t i = from; i < history_.size(); ++i)
+                if (match(history_[i])) {
+                    found = i;
+                    return true;
+                }
+            return false;
+        };
+        if (!pumpUntil(scan)) {
+            std::string seenSoFar;
+            for (const Seen& s : history_)
+                seenSoFar += " " + std::to_string(s.kind) + ":" + std::to_string(s.a);
+            ADD_FAILURE() << "never seen: " << what << "; seen (kind:what)" << seenSoFar;
+            return history_.size();
+        }
+        return found;
+    }
+
+    bool seenBefore(std::size_t end, const std::function<bool(const Seen&)>& match) const {
+        const auto last = history_.begin() + static_cast<long>(std::min(end, history_.size()));
+        return std::any_of(history_.begin(), last, match);
+    }
+
+    void xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_EQ(run(argv), 0) << "xdotool " << args.front();
+    }
+
+    long keycode(KeySym sym) { return XKeysymToKeycode(dpy_, sym); }
+
+    // The application's frame: the child of the root window that holds it.
+    struct Frame {
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0;
+        long top = 0;
+    };
+    Frame frame() {
+        Frame f;
+        Window w = app_;
+        for (;;) {
+            Window rootReturn, parent;
+            Window* children = nullptr;
+            unsigned int n = 0;
+            XQueryTree(dpy_, w, &rootReturn, &parent, &children, &n);
+            if (children)
+                XFree(children);
+            if (parent == root_)
+                break;
+            w = parent;
+        }
+        Window rootReturn;
+        unsigned int border = 0, depth = 0;
+        XGetGeometry(dpy_, w, &rootReturn, &f.x, &f.y, &f.width, &f.height, &border, &depth);
+        const std::vector<long> extents = cardinals(dpy_, app_, extentsAtom_);
+        if (extents.size() == 4)
+            f.top = extents[2];
+        return f;
+    }
+
+    void setShortcuts(const std::string& letters) {
+        std::array<unsigned char, 26> table{};
+        for (char c : letters)
+            table[static_cast<std::size_t>(c - 'A')] = 1;
+        SETGLOBKEYS(table.data());
+    }
+
+    static Child* xvfb_;
+    static Child* openbox_;
+    static std::string* configHome_;
+
+    Display* dpy_ = nullptr;
+    Window root_ = None, target_ = None, app_ = None;
+    Atom messageAtom_ = None, activeAtom_ = None, extentsAtom_ = None;
+    bool mapped_ = false, focused_ = false;
+    std::vector<Seen> history_;
+};
+
+Child* HookSystemTest::xvfb_ = nullptr;
+Child* HookSystemTest::openbox_ = nullptr;
+std::string* HookSystemTest::configHome_ = nullptr;
+
+TEST_F(HookSystemTest, CtrlZeroActivatesAndTheApplicationGetsTheKey) {
+    struct Case {
+        const char* keys;
+        KeySym zero;
+    };
+    for (const Case& c : {Case{"ctrl+0", XK_0}, Case{"ctrl+KP_0", XK_KP_0}}) {
+        const std::size_t start = history_.size();
+        xdotool({"key", c.keys});
+        const std::size_t posted = waitFor(message(kActivate, 0), c.keys, start);
+        ASSERT_LT(posted, history_.size());
+        EXPECT_EQ(history_[posted].c, 0) << c.keys;
+        waitFor(seen(Seen::KeyDown, keycode(c.zero)), "the 0 at the application", start);
+    }
+}
+
+TEST_F(HookSystemTest, EnabledShortcutIsWithheldAndReportedAfterTheRelease) {
+    setShortcuts("A");
+    xdotool({"key", "ctrl+shift+a"});
+    const std::size_t reported = waitFor(message(kHotkey, 'A'), "UM_HOTKEY A");
+    ASSERT_LT(reported, history_.size());
+    EXPECT_EQ(history_[reported].c, 0);
+    // Keys reach the application in order: once the b has come, an A would have come.
+    xdotool({"key", "b"});
+    const std::size_t barrier = waitFor(seen(Seen::KeyDown, keycode(XK_b)), "the b");
+    EXPECT_FALSE(seenBefore(barrier, seen(Seen::KeyDown, keycode(XK_a))));
+    // What follows the withheld press (here the release of the A) reaches the application.
+    // The modifiers the application saw go down also come up there.
+    EXPECT_TRUE(seenBefore(barrier, seen(Seen::KeyUp, keycode(XK_Control_L))));
+    EXPECT_TRUE(seenBefore(barrier, seen(Seen::KeyUp, keycode(XK_Shift_L))));
+}
+
+TEST_F(HookSystemTest, ShortcutThatIsNotEnabledPasses) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> tables;  // handed over in this order
+    };
+    const Case cases[] = {
+        {"before the first table", {}},
+        {"replaced by a table without A", {"A", "BZ"}},
+    };
+    for (const Case& c : cases) {
+        TERM();
+        INIT(static_cast<std::uint32_t>(target_));
+        for (const auto& t : c.tables)
+            setShortcuts(t);
+        const std::size_t start = history_.size();
+        xdotool({"key", "ctrl+shift+a"});
+        waitFor(seen(Seen::KeyDown, keycode(XK_a)), c.name, start);
+        // The hook handles events in order: once Ctrl+0 is reported, a hotkey would have been.
+        xdotool({"key", "ctrl+0"});
+        const std::size_t barrier = waitFor(message(kActivate, 0), "Ctrl+0", start);
+        EXPECT_FALSE(std::any_of(history_.begin() + static_cast<long>(start),
+                                 history_.begin() + static_cast<long>(barrier),
+                                 anyMessage(kHotkey)))
+            << c.name;
+    }
+}
+
+// A grabbed key that the decision lets pass is replayed to the application.
+TEST_F(HookSystemTest, WhileALetterIsLatchedAnotherShortcutPasses) {
+    setShortcuts("AB");
+    xdotool({"keydown", "ctrl+shift+a", "keyup", "a", "key", "b", "keyup", "shift+ctrl"});
+    const std::size_t reported = waitFor(anyMessage(kHotkey), "UM_HOTKEY");
+    ASSERT_LT(reported, history_.size());
+    EXPECT_EQ(history_[reported].b, 'A');
+    waitFor(seen(Seen::KeyDown, keycode(XK_b)), "the b at the application");
+    EXPECT_FALSE(seenBefore(history_.size(), seen(Seen::KeyDown, keycode(XK_a))));
+}
+
+TEST_F(HookSystemTest, RightClickOnTheControlMenuBoxActivatesAndIsWithheld) {
+    const Frame f = frame();
+    ASSERT_GT(f.top, 0) << "openbox set no frame extents";
+    xdotool({"mousemove", std::to_string(f.x + f.top / 2), std::to_string(f.y + f.top / 2)});
+    xdotool({"click", "3"});
+    waitFor(message(kActivate, static_cast<long>(app_)), "UM_ACTIVATE with the active window");
+    // Button events reach the application in order: once this press has come, one from the
+    // box would have come.
+    xdotool({"mousemove", std::to_string(f.x + static_cast<int>(f.width) / 2),
+             std::to_string(f.y + static_cast<int>(f.height) / 2)});
+    xdotool({"click", "3"});
+    // The frame's owner did not get it either: openbox opens its window menu on a right
+    // press there, and that menu would take the pointer.
+    const std::size_t barrier =
+        waitFor([](const Seen& s) { return s.kind == Seen::Popup || s.kind == Seen::ButtonDown; },
+                "the click inside");
+    ASSERT_LT(barrier, history_.size());
+    EXPECT_EQ(history_[barrier].kind, Seen::ButtonDown) << "a menu opened";
+    EXPECT_EQ(history_[barrier].a, 3);
+    EXPECT_FALSE(seenBefore(barrier, anyOf(Seen::ButtonUp)));
+}
+
+TEST_F(HookSystemTest, RightClickInsideTheWindowPasses) {
+    const Frame f = frame();
+    xdotool({"mousemove", std::to_string(f.x + static_cast<int>(f.width) / 2),
+             std::to_string(f.y + static_cast<int>(f.height) / 2)});
+    xdotool({"click", "3"});
+    waitFor(seen(Seen::ButtonDown, 3), "the press at the application");
+    waitFor(seen(Seen::ButtonUp, 3), "the release at the application");
+    xdotool({"key", "ctrl+0"});
+    const std::size_t barrier = waitFor(anyMessage(kActivate), "Ctrl+0");
+    ASSERT_LT(barrier, history_.size());
+    EXPECT_EQ(history_[barrier].b, 0) << "the click posted an activation";
+}
+
+// Without a display the calls return at once and nothing is posted.
+TEST(HookLifecycle, WithoutADisplayTheCallsReturn) {
+    const char* old = getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    setenv("DISPLAY", "/nonexistent/corvhook:0", 1);
+    EXPECT_EQ(TERM(), 1) << "TERM before INIT";
+    EXPECT_EQ(INIT(1), 1);
+    const std::array<unsigned char, 26> all = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                               1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    SETGLOBKEYS(all.data());
+    EXPECT_EQ(TERM(), 1);
+    if (old)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+// The server going away ends the library's thread, not the process.
+TEST(HookLifecycle, LosingTheServerEndsOnlyTheThread) {
+    const char* old = getenv("DISPLAY");
+    const std::string saved = old ? old : "";
+    std::string display;
+    std::unique_ptr<Child> xvfb = startXvfb(display);
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(INIT(1), 1);
+    xvfb->stop();
+    const std::array<unsigned char, 26> all = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                               1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    SETGLOBKEYS(all.data());
+    EXPECT_EQ(TERM(), 1);
+    if (old)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+}  // namespace
