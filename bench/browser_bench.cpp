@@ -1,0 +1,164 @@
+// Timing of the clip browser's views on the offscreen platform, with the window at its
+// normal size of 448 by 304:
+//   - a Text category of 100,000 items: FillTextList() and the first paint of TextList
+//     (goal: under 30 ms);
+//   - a Bitmaps category of 300 bitmaps of 1000 x 1000 pixels in real .bmp item files: the
+//     paint of one screen of thumbnails with nothing drawn before, and a scroll by a page
+//     (goal: under 100 ms each).
+// Prints the median of several runs of each.
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "browser/qt/browser_window.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/qt/qt_picture_io.h"
+#include "store/picture_clip_item.h"
+#include "store/text_clip_item.h"
+#include "tests/fakes/fake_clipboard.h"
+#include "tests/fakes/fake_env.h"
+#include "tests/fakes/scripted_messages.h"
+
+namespace corvanta {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void report(const char* what, const std::vector<double>& runs, double goal) {
+    const double m = median(runs);
+    std::printf("%-58s median %8.2f ms  (min %7.2f, max %7.2f, %zu runs)  goal < %.0f ms: %s\n",
+                what, m, *std::min_element(runs.begin(), runs.end()),
+                *std::max_element(runs.begin(), runs.end()), runs.size(), goal,
+                m < goal ? "met" : "MISSED");
+}
+
+void paint(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_RGB32);
+    widget.render(&image);
+}
+
+struct Bench {
+    testing::TempDir dir;
+    PosixFileSystem files;
+    testing::FixedClock clock;
+    testing::FixedLocale locale;
+    QtPictureIo pictures{files};
+    StoreEnv env{files, clock, locale, pictures};
+    testing::FakeClipboard clip;
+    testing::ScriptedMessages messages;
+    ClipStore store;
+    QMainWindow window;
+    std::unique_ptr<BrowserUi> ui;
+
+    Bench() {
+        env.dataDir = dir.path();
+        store.makeDefault();
+    }
+    void show() {
+        ui = std::make_unique<BrowserUi>(store, env, messages);
+        ui->install(window);
+        window.resize(448, 304);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+void textList() {
+    Bench b;
+    TClipStringList& list = b.store.page(TextPage).node(1).list;
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = "Clip number " + std::to_string(i) + " with some words after it";
+        list.append(
+            TTextClipItem::CreateFromBlock(b.env, text + '\0', "Editor", "editor", 739000.5, 0));
+    }
+    b.show();
+    b.ui->MainNoteBook->setCurrentIndex(TextPage);
+    QApplication::processEvents();
+    std::vector<double> runs;
+    for (int i = 0; i < 15; ++i) {
+        runs.push_back(millisecondsOf([&] {
+            b.ui->FillTextList();
+            paint(*b.ui->TextList);
+        }));
+    }
+    report("FillTextList + first paint, 100,000 text items", runs, 30);
+}
+
+void thumbnails() {
+    Bench b;
+    TClipStringList& list = b.store.page(BitmapsPage).node(1).list;
+    std::vector<Bytes> files;
+    for (int v = 0; v < 6; ++v) {
+        QImage image(1000, 1000, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(v * 60, 200, 220));
+        for (int y = 0; y < 1000; y += 50)
+            for (int x = 0; x < 1000; ++x)
+                image.setPixel(x, y, qRgb(0, 0, 0));
+        files.push_back(bitmapFileBytes(image));
+    }
+    const Bytes small = bitmapFileBytes(QImage(2, 2, QImage::Format_RGB32));
+    for (int i = 0; i < 300; ++i) {
+        b.clip.offer({{kFormatBitmap, small}});
+        auto item = TPictureClipItem::CreateFromClipboard(b.env, b.clip, "Paint", "paint", 739000.5,
+                                                          0, PictureKind::Bitmap);
+        b.files.writeFile(*item->FileName, files[static_cast<std::size_t>(i % 6)]);
+        list.append(std::move(item));
+    }
+    b.show();
+    b.ui->MainNoteBook->setCurrentIndex(BitmapsPage);
+    QApplication::processEvents();
+    ThumbnailGridView& grid = *b.ui->BitMapGrid;
+    b.ui->repaintGrid(BitmapsPage);
+    std::printf("grid: %d rows, cells %d x %d, viewport %d x %d, item file %zu bytes\n",
+                grid.model()->rowCount(), grid.cellSize().columnWidth, grid.cellSize().rowHeight,
+                grid.viewport()->width(), grid.viewport()->height(), files[0].size());
+
+    std::vector<double> first;
+    std::vector<double> scroll;
+    std::vector<double> cached;
+    for (int i = 0; i < 9; ++i) {
+        grid.verticalScrollBar()->setValue(0);
+        b.ui->thumbnailCache().clear();
+        first.push_back(millisecondsOf([&] { paint(*grid.viewport()); }));
+        cached.push_back(millisecondsOf([&] { paint(*grid.viewport()); }));
+        // One page further down: cells not drawn before.
+        scroll.push_back(millisecondsOf([&] {
+            grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            paint(*grid.viewport());
+        }));
+    }
+    report("one screen of thumbnails, 1000 x 1000 bitmaps, none drawn before", first, 100);
+    report("scroll by a page and paint, 1000 x 1000 bitmaps", scroll, 100);
+    report("the same screen again (drawn before)", cached, 100);
+}
+
+}  // namespace
+}  // namespace corvanta
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    corvanta::textList();
+    corvanta::thumbnails();
+    return 0;
+}

@@ -1,0 +1,166 @@
+#include "browser/qt/item_lists.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace corvanta {
+
+int ViewRowModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant ViewRowModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    const TClipItem* item = itemAt(index.row());
+    return item ? QString::fromStdString(item->GetDisplayName()) : QVariant();
+}
+
+TClipItem* ViewRowModel::itemAt(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
+        return nullptr;
+    return rows_[static_cast<std::size_t>(row)].item;
+}
+
+namespace {
+
+const ViewRowModel* rowModel(const QModelIndex& index) {
+    return qobject_cast<const ViewRowModel*>(index.model());
+}
+
+// Background and text colour of a row: the selection colours for the selected row, the
+// window colours otherwise.
+void beginRow(QPainter& painter, const QStyleOptionViewItem& option) {
+    const bool selected = option.state & QStyle::State_Selected;
+    painter.fillRect(option.rect,
+                     option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    painter.setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+}
+
+void drawAtTop(QPainter& painter, int x, int y, const QString& text) {
+    painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
+}
+
+QFont rowFont(const QStyleOptionViewItem& option, const TClipItem& item) {
+    QFont font = option.font;
+    font.setBold(item.HasNickname());
+    return font;
+}
+
+}  // namespace
+
+void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    const TClipItem* item = rowModel(index) ? rowModel(index)->itemAt(index.row()) : nullptr;
+    painter->save();
+    painter->setClipRect(option.rect);
+    beginRow(*painter, option);
+    if (item) {
+        painter->setFont(rowFont(option, *item));
+        drawAtTop(*painter, option.rect.left(), option.rect.top(),
+                  QString::fromStdString(item->GetDisplayName()));
+    }
+    painter->restore();
+}
+
+QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {1, kListRowHeight};
+}
+
+void OthersRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const TClipItem* item = rowModel(index) ? rowModel(index)->itemAt(index.row()) : nullptr;
+    painter->save();
+    painter->setClipRect(option.rect);
+    beginRow(*painter, option);
+    if (item) {
+        painter->setFont(rowFont(option, *item));
+        drawAtTop(*painter, option.rect.left(), option.rect.top(),
+                  QString::fromStdString(item->GetDisplayName()));
+        painter->setFont(option.font);
+        drawAtTop(*painter, option.rect.left() + header_.sectionSize(0), option.rect.top(),
+                  QString::fromStdString(item->GetTypeName()));
+    }
+    painter->restore();
+}
+
+QSize OthersRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {1, kListRowHeight};
+}
+
+ClipListView::ClipListView(QWidget* parent) : QListView(parent) {
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLayoutMode(QListView::SinglePass);
+}
+
+int ClipListView::selectedRow() const {
+    if (!selectionModel())
+        return -1;
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ClipListView::selectRow(int row) {
+    quiet_ = true;
+    if (row >= 0 && row < model()->rowCount()) {
+        const QModelIndex index = model()->index(row, 0);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    quiet_ = false;
+}
+
+void ClipListView::selectionChanged(const QItemSelection& selected,
+                                    const QItemSelection& deselected) {
+    QListView::selectionChanged(selected, deselected);
+    if (!quiet_)
+        emit rowSelected(selectedRow());
+}
+
+void ClipListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        rightDown_ = true;
+        const QModelIndex index = indexAt(event->position().toPoint());
+        emit rightButtonDown(index.isValid() ? index.row() : -1, event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void ClipListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        if (rightDown_) {
+            rightDown_ = false;
+            emit rightButtonUp();
+        }
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+void ClipListView::mouseMoveEvent(QMouseEvent* event) {
+    // Moving with the right button held keeps the row the quick view shows.
+    if (event->buttons() & Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void ClipListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        mousePressEvent(event);
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
+}  // namespace corvanta

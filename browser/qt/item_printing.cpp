@@ -1,0 +1,100 @@
+#include "browser/qt/item_printing.h"
+
+#include <QFontInfo>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+#include <memory>
+
+#include "browser/qt/item_rendering.h"
+#include "store/file_system.h"
+#include "store/picture_clip_item.h"
+#include "store/text_clip_item.h"
+
+namespace corvanta {
+
+QStringList printLines(std::string_view text) {
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    QStringList lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(
+                QString::fromUtf8(text.data() + start, static_cast<qsizetype>(i - start)));
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size())
+        lines.push_back(
+            QString::fromUtf8(text.data() + start, static_cast<qsizetype>(text.size() - start)));
+    return lines;
+}
+
+namespace {
+
+PrintOutcome printText(TTextClipItem& item, QPrinter& printer) {
+    if (item.Size > kMaxPrintableTextSize)
+        return PrintOutcome::TooBig;
+    printer.setDocName(QString::fromLatin1(kTextPrintTitle));
+    QStringList lines;
+    {
+        const FetchedText text = item.GetText();
+        lines = printLines(text.bytes());
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return PrintOutcome::PrinterFailed;
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(10);
+    painter.setFont(font);
+    // One character height from line to line, each line's top at its y.
+    const int h = -painter.fontInfo().pixelSize();
+    const int ascent = painter.fontMetrics().ascent();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(QPoint(0, static_cast<int>(i) * -h + ascent), lines[i]);
+    painter.end();
+    return PrintOutcome::Printed;
+}
+
+PrintOutcome printPicture(TPictureClipItem& item, QPrinter& printer, PictureIo& pictures) {
+    const double xs = static_cast<double>(printer.logicalDpiX()) / screenDpiX();
+    const double ys = static_cast<double>(printer.logicalDpiY()) / screenDpiY();
+    const std::string path = item.FileName.value_or(std::string());
+    std::unique_ptr<Picture> picture = item.FileName ? pictures.load(path, item.Kind) : nullptr;
+    if (!picture)
+        throw FileError("Cannot open file " + path, "");
+    const Extent size = pictureExtent(*picture);
+    const QRectF target(0, 0, std::lround(size.width * xs), std::lround(size.height * ys));
+    printer.setDocName(QString::fromLatin1(kGraphicPrintTitle));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return PrintOutcome::PrinterFailed;
+    drawPicture(painter, target, *picture);
+    painter.end();
+    return PrintOutcome::Printed;
+}
+
+}  // namespace
+
+PrintOutcome printItem(TClipItem& item, QPrinter& printer, PictureIo& pictures) {
+    switch (item.kind()) {
+        case ItemKind::Text:
+            return printText(static_cast<TTextClipItem&>(item), printer);
+        case ItemKind::Picture:
+            return printPicture(static_cast<TPictureClipItem&>(item), printer, pictures);
+        case ItemKind::General:
+            break;
+    }
+    return PrintOutcome::NotPrintable;
+}
+
+}  // namespace corvanta

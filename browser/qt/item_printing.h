@@ -1,0 +1,40 @@
+// Printing a text or picture item on a QPrinter: the text line by line from the top left
+// corner of the first page, a picture at the physical size it has on the screen.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string_view>
+
+#include "store/clip_item.h"
+#include "store/picture_io.h"
+
+class QPrinter;
+
+namespace corvanta {
+
+inline constexpr std::int32_t kMaxPrintableTextSize = 32760;
+inline constexpr const char* kTooBigToPrintText =
+    "Too big to print - paste into another application if you want to print this item.";
+inline constexpr const char* kTextPrintTitle = "Corvanta Text Item";
+inline constexpr const char* kGraphicPrintTitle = "Corvanta Graphic Item";
+
+enum class PrintOutcome {
+    Printed,
+    TooBig,         // a text of more than 32760 bytes: nothing printed
+    NotPrintable,   // a general item: nothing printed
+    PrinterFailed,  // the printer could not begin the document
+};
+
+// The lines of a text as they are printed: separated by CR LF, a lone CR or a lone LF; a
+// line break at the very end starts no further line. The text ends at its first zero byte.
+QStringList printLines(std::string_view text);
+
+// Prints the item on the printer as it is set up (no dialog). Throws FileError when a
+// text's or picture's file cannot be read; a picture that does not decode counts as
+// unreadable.
+PrintOutcome printItem(TClipItem& item, QPrinter& printer, PictureIo& pictures);
+
+}  // namespace corvanta

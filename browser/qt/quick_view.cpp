@@ -1,0 +1,236 @@
+#include "browser/qt/quick_view.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include "browser/qt/item_rendering.h"
+#include "browser/quick_view_geometry.h"
+#include "store/hex_dump.h"
+#include "store/picture_clip_item.h"
+#include "store/text_clip_item.h"
+
+namespace corvanta {
+namespace {
+
+// A picture drawn at its own size from the top left corner.
+class PictureControl : public QWidget {
+public:
+    PictureControl(const Picture& picture, QWidget* parent)
+        : QWidget(parent), picture_(picture), extent_(pictureExtent(picture)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().brush(QPalette::Base));
+        drawPicture(painter, QRectF(0, 0, extent_.width, extent_.height), picture_);
+    }
+
+private:
+    const Picture& picture_;
+    Extent extent_;
+};
+
+QPlainTextEdit* readOnlyMemo(QWidget* parent, const QFont& font) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setReadOnly(true);
+    memo->setFont(font);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setFocusPolicy(Qt::NoFocus);
+    memo->setContextMenuPolicy(Qt::NoContextMenu);
+    // A plain multi-line edit: no scroll bars, text two pixels from its edges.
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->document()->setDocumentMargin(2);
+    return memo;
+}
+
+// The checkerboard of the shadow: black on every other pixel, clear between.
+QBrush shadowBrush() {
+    QImage pattern(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y) {
+        // Rows alternate between AA and 55 hexadecimal; a set bit keeps what lies beneath.
+        const unsigned row = (y % 2 == 0) ? 0xAAu : 0x55u;
+        for (int x = 0; x < 8; ++x) {
+            const bool keep = (row >> (7 - x)) & 1u;
+            pattern.setPixel(x, y, keep ? 0x00000000u : 0xFF000000u);
+        }
+    }
+    return QBrush(pattern);
+}
+
+QString memoText(std::string_view text) {
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+}  // namespace
+
+QString hexDumpLineText(const std::string& line) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(line.size()));
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte == 0x80 ? QChar(0x20AC) : QChar(byte);
+    }
+    return text;
+}
+
+TfQuickView::TfQuickView(PictureIo& pictures)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      Tablet(new QFrame(this)),
+      pictures_(pictures) {
+    setObjectName(QStringLiteral("fQuickView"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFont(quickViewFont());
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(silver);
+    Tablet->setObjectName(QStringLiteral("Tablet"));
+    Tablet->setAutoFillBackground(true);
+    QPalette window = Tablet->palette();
+    window.setColor(QPalette::Window, window.color(QPalette::Base));
+    Tablet->setPalette(window);
+    Tablet->setFrameShape(QFrame::NoFrame);
+    Tablet->setGeometry(0, 0, 502, 288);
+    resize(540, 332);
+}
+
+TfQuickView::~TfQuickView() {
+    if (viewing_)
+        hideView();
+}
+
+void TfQuickView::showAt(QPoint globalPointer) {
+    if (viewing_)
+        hideView();
+    if (!QuickViewItem)
+        return;
+    resize(0, 0);
+    pointer_ = globalPointer;
+    viewerRunning_ = false;
+    try {
+        switch (QuickViewItem->kind()) {
+            case ItemKind::Text:
+                showText(*QuickViewItem);
+                break;
+            case ItemKind::Picture:
+                showPicture(*QuickViewItem);
+                break;
+            case ItemKind::General:
+                showGeneral(static_cast<TGeneralClipItem&>(*QuickViewItem));
+                break;
+        }
+    } catch (...) {
+        delete control_;
+        control_ = nullptr;
+        picture_.reset();
+        throw;
+    }
+    viewing_ = true;
+    if (viewerRunning_)
+        return;  // the viewer shows the item its own way; the popup stays 0 by 0
+    if (control_)
+        control_->setGeometry(Tablet->contentsRect());
+    QScreen* screen = QGuiApplication::screenAt(globalPointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    beneath_ = QPixmap();
+    if (screen) {
+        const QPoint origin = screen->geometry().topLeft();
+        beneath_ = screen->grabWindow(0, placement_.Left - origin.x(), placement_.Top - origin.y(),
+                                      placement_.width(), placement_.height());
+    }
+    show();
+    raise();
+}
+
+void TfQuickView::showText(TClipItem& item) {
+    QString text;
+    {
+        const FetchedText fetched = static_cast<TTextClipItem&>(item).GetText();
+        text = memoText(quickViewText(fetched.bytes()));
+    }
+    QPlainTextEdit* memo = readOnlyMemo(Tablet, browserFont());
+    memo->setPlainText(text);
+    control_ = memo;
+    Tablet->setFrameShape(QFrame::NoFrame);
+    place(kTextQuickViewPanel);
+}
+
+void TfQuickView::showPicture(TClipItem& item) {
+    auto& picture = static_cast<TPictureClipItem&>(item);
+    const std::string path = picture.FileName.value_or(std::string());
+    picture_ = picture.FileName ? pictures_.load(path, picture.Kind) : nullptr;
+    if (!picture_)
+        throw FileError("Cannot open file " + path, "");
+    Tablet->setFrameShape(QFrame::Box);
+    Tablet->setLineWidth(1);
+    control_ = new PictureControl(*picture_, Tablet);
+    place(pictureQuickViewPanel(pictureExtent(*picture_)));
+}
+
+void TfQuickView::showGeneral(TGeneralClipItem& item) {
+    viewerRunning_ = false;
+    if (startViewer && startViewer(item)) {
+        viewerRunning_ = true;
+        return;
+    }
+    const std::vector<std::string> lines = BuildHexDump(item);
+    QStringList shown;
+    for (const std::string& line : lines)
+        shown.push_back(hexDumpLineText(line));
+    QPlainTextEdit* dump = readOnlyMemo(Tablet, quickViewFont());
+    dump->setLineWrapMode(QPlainTextEdit::NoWrap);
+    dump->setPlainText(shown.join(QLatin1Char('\n')));
+    control_ = dump;
+    Tablet->setFrameShape(QFrame::NoFrame);
+    const int firstLineWidth = shown.isEmpty() ? 0 : fontMetrics().horizontalAdvance(shown.first());
+    place(hexDumpQuickViewPanel(firstLineWidth));
+}
+
+void TfQuickView::place(Extent panel) {
+    const QPoint globalPointer = pointer_;
+    QScreen* screen = QGuiApplication::screenAt(globalPointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    const Point pointer{globalPointer.x() - area.left(), globalPointer.y() - area.top()};
+    Rect r = placeQuickView(pointer, panel, {area.width(), area.height()});
+    r = {r.Left + area.left(), r.Top + area.top(), r.Right + area.left(), r.Bottom + area.top()};
+    placement_ = r;
+    Tablet->setGeometry(0, 0, panel.width, panel.height);
+    setGeometry(toQRect(r));
+}
+
+void TfQuickView::hideView() {
+    hide();
+    if (viewerRunning_) {
+        viewerRunning_ = false;
+        if (stopViewer)
+            stopViewer();
+    }
+    delete control_;
+    control_ = nullptr;
+    picture_.reset();
+    beneath_ = QPixmap();
+    viewing_ = false;
+}
+
+void TfQuickView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The background is never erased: what lay beneath the popup stays visible around
+    // Tablet and is darkened in the shadow.
+    if (!beneath_.isNull())
+        painter.drawPixmap(0, 0, beneath_);
+    else
+        painter.fillRect(rect(), palette().brush(QPalette::Window));
+    painter.setBrushOrigin(0, 0);
+    painter.fillRect(toQRect(quickViewShadowRect({width(), height()})), shadowBrush());
+}
+
+}  // namespace corvanta
