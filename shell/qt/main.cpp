@@ -63,7 +63,7 @@ int run() {
     DesktopShellPlatform platform(*clipboard);
     Program program(ProgramPorts{env, messages, *clipboard, *desktop, mainform, mainform, platform,
                                  [] { QCoreApplication::processEvents(); }});
-    mainform.attach(program);
+    mainform.attach(program, env, messages);
     // The form's handlers must not reach the program after it is gone, on every way out.
     struct Detach {
         TMainform& form;
@@ -85,8 +85,10 @@ int run() {
     // window is mapped first when it is called up, centred because it is parked.
     // A close request granted while a box of the start-up was open (SIGTERM) ended only that
     // box's loop; the program ends here then.
-    if (!program.ending())
+    if (!program.ending()) {
         program.FormShow();
+        mainform.storeLoaded();
+    }
     if (!program.ending())
         QApplication::exec();
 

@@ -19,7 +19,6 @@ TMainform::TMainform(X11Shell& x11) : x11_(x11) {
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(QString::fromUtf8(kMainWindowCaption));
     setCentralWidget(new QWidget);
-    buildMenu();
     resize(kMainWindowWidth, kMainWindowHeight);
 
     QPalette tips = QToolTip::palette();
@@ -32,40 +31,71 @@ TMainform::~TMainform() {
     qApp->removeEventFilter(this);
 }
 
-void TMainform::buildMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* manual = file->addAction(QStringLiteral("&Manual Capture"));
-    manual->setObjectName(QStringLiteral("ManualCapture1"));
-    manual->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(manual, &QAction::triggered, this, [this] {
-        if (program_)
-            program_->bbManCaptureClick();
-    });
-    QAction* multi = file->addAction(QStringLiteral("&Enable MultiCapture Mode"));
-    multi->setObjectName(QStringLiteral("mMultiCapture"));
-    connect(multi, &QAction::triggered, this, [this] {
-        if (program_)
-            program_->mMultiCaptureClick();
-    });
-    file->addSeparator();
-    QAction* hideAction = file->addAction(QStringLiteral("&Hide Corvanta"));
-    hideAction->setObjectName(QStringLiteral("mHide"));
-    connect(hideAction, &QAction::triggered, this, [this] { hide(); });
-    QAction* terminate = file->addAction(QStringLiteral("&Terminate Corvanta"));
-    terminate->setObjectName(QStringLiteral("TerminateCorvanta1"));
-    connect(terminate, &QAction::triggered, this, [this] { requestClose(); });
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* tipsAction = help->addAction(QStringLiteral("&Review \"Tips of the Day\""));
-    tipsAction->setObjectName(QStringLiteral("mTips"));
-    connect(tipsAction, &QAction::triggered, this, [this] {
-        if (program_)
-            program_->mTipsClick();
-    });
+// The commands the main window handles itself; the others are connected by their owners.
+void TMainform::connectBrowser() {
+    BrowserHooks& h = browser_->hooks;
+    auto call = [this](void (Program::*handler)()) {
+        return [this, handler] {
+            if (program_)
+                (program_->*handler)();
+        };
+    };
+    h.bbManCaptureClick = call(&Program::bbManCaptureClick);
+    h.mMultiCaptureClick = call(&Program::mMultiCaptureClick);
+    h.mTipsClick = call(&Program::mTipsClick);
+    h.bbHideClick = [this] { hide(); };
+    h.TerminateCorvanta1Click = [this] { requestClose(); };
+    auto help = [this]() -> HelpWindow& {
+        if (!help_)
+            help_ = std::make_unique<HelpWindow>();
+        return *help_;
+    };
+    h.HelpContents1Click = [help] { help().showContents(); };
+    h.mTopicSearchClick = [help] { help().showSearch(std::string()); };
+    h.HowtoUseHelp1Click = [help] { help().showHelpOnHelp(); };
+    h.GettingSupport1Click = [help] { help().showContext(777); };
+    // Enter pastes all formats of the selected item.
+    if (QAction* pasteAll = findChild<QAction*>(QStringLiteral("mPasteAllToApp")))
+        pasteAll->setShortcut(QKeySequence(Qt::Key_Return));
 }
 
-void TMainform::attach(Program& program) {
+void TMainform::storeLoaded() {
+    if (browser_)
+        browser_->storeLoaded();
+}
+
+void TMainform::setToolTipsEnabled(bool on) {
+    toolTips_ = on;
+    if (browser_)
+        browser_->setShowToolTips(on);
+}
+
+void TMainform::repaintMetafileGrid() {
+    if (browser_)
+        browser_->repaintMetafileGrid();
+}
+
+void TMainform::repaintBitmapGrid() {
+    if (browser_)
+        browser_->repaintBitmapGrid();
+}
+
+void TMainform::fillTextList() {
+    if (browser_)
+        browser_->fillTextList();
+}
+
+void TMainform::rebuildFormatCombo() {
+    if (browser_)
+        browser_->rebuildFormatCombo();
+}
+
+void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     program_ = &program;
+    browser_ = std::make_unique<BrowserUi>(program.store(), env, messages);
+    browser_->install(*this);
+    browser_->setShowToolTips(toolTips_);
+    connectBrowser();
     multi_.onFormShow = [this] {
         if (program_)
             program_->fMultiFormShow();

@@ -7,7 +7,10 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 
+#include "browser/qt/browser_window.h"
+#include "help/qt/help_window.h"
 #include "shell/program.h"
 #include "shell/qt/multi_form.h"
 #include "shell/qt/tip_dialog.h"
@@ -20,8 +23,12 @@ public:
     explicit TMainform(X11Shell& x11);
     ~TMainform() override;
 
-    // Binds the handlers to the program (the program is made with this form as its ports).
-    void attach(Program& program);
+    // Binds the handlers to the program (the program is made with this form as its ports) and
+    // installs the clip browser over the program's store.
+    void attach(Program& program, StoreEnv& env, MessagePort& messages);
+    // The store was loaded at the first show: the pages show it.
+    void storeLoaded();
+    BrowserUi* browser() { return browser_.get(); }
     // Unbinds them again once the program has ended (before the program goes away).
     void detach() { program_ = nullptr; }
     // "&Terminate Corvanta", SIGTERM and SIGINT: the close query; the program ends when it
@@ -29,7 +36,7 @@ public:
     void requestClose();
 
     // ShellUi
-    void setToolTipsEnabled(bool on) override { toolTips_ = on; }
+    void setToolTipsEnabled(bool on) override;
     void post(std::uint32_t message) override;
     WindowRect mainWindowRect() override;
     ScreenSize screenSize() override;
@@ -47,11 +54,11 @@ public:
     void placeMultiWindow(int left, int top) override { multi_.move(left, top); }
     void flashMultiWindow() override;
 
-    // CaptureViews: the pages of the window come with the clip browser.
-    void repaintMetafileGrid() override {}
-    void repaintBitmapGrid() override {}
-    void fillTextList() override {}
-    void rebuildFormatCombo() override {}
+    // CaptureViews: a capture refreshes the browser's views.
+    void repaintMetafileGrid() override;
+    void repaintBitmapGrid() override;
+    void fillTextList() override;
+    void rebuildFormatCombo() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,13 +67,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildMenu();
+    void connectBrowser();
     void focusWhenExposed();
 
     X11Shell& x11_;
     Program* program_ = nullptr;
     TfMulti multi_;
     TipDialog tips_;
+    std::unique_ptr<BrowserUi> browser_;
+    std::unique_ptr<HelpWindow> help_;
     bool toolTips_ = true;
     bool focusPending_ = false;
     bool flashOn_ = false;
