@@ -108,6 +108,27 @@ struct X11Clipboard::Impl {
     };
     std::vector<Transfer> transfers;  // INCR transfers being served
 
+    // One content of the clipboard as this connection knows it: its owner, and the count and
+    // selection time of the change notices received so far (handled or still queued). Every
+    // change of the content comes with a notice, so while the owner and the notices stay the
+    // same, so does the content.
+    struct ContentKey {
+        Window owner = None;
+        unsigned long notices = 0;
+        Time stamp = CurrentTime;
+        bool operator==(const ContentKey&) const = default;
+    };
+    unsigned long noticesHandled = 0;
+    Time handledStamp = CurrentTime;  // selection time of the last notice handled
+
+    // The owner's answers for the content of `key`, by target: a capture reads the target
+    // list and the same format several times. Only answers are kept (a refusal, a failure or
+    // a timeout asks again next time), and only for one content at a time.
+    struct ReadCache {
+        ContentKey key;
+        std::unordered_map<Atom, std::shared_ptr<const Fetched>> answers;
+    } cache;
+
     // ---- atoms
 
     Atom intern(const std::string& name) {
@@ -251,8 +272,6 @@ struct X11Clipboard::Impl {
         return true;
     }
 
-    bool ownsNow() { return owning && XGetSelectionOwner(dpy, aClipboard) == win; }
-
     const Offer* findOffer(Atom target) const {
         for (const auto& o : offered)
             if (o.target == target)
@@ -267,32 +286,93 @@ struct X11Clipboard::Impl {
         return t;
     }
 
+    // The content now on the clipboard, owned by `owner`. The caller has just had a reply from
+    // the server, so every notice the server sent before it is in the queue: the scan counts
+    // them (oldest first, none taken out) on top of those already handled.
+    ContentKey contentOf(Window owner) {
+        struct Scan {
+            const Impl* self;
+            unsigned long queued;
+            Time stamp;
+        } scan{this, 0, handledStamp};
+        auto count = [](Display*, XEvent* e, XPointer arg) -> Bool {
+            auto* s = reinterpret_cast<Scan*>(arg);
+            if (e->type == s->self->fixesEvent + XFixesSelectionNotify) {
+                const auto* n = reinterpret_cast<const XFixesSelectionNotifyEvent*>(e);
+                if (n->selection == s->self->aClipboard) {
+                    ++s->queued;
+                    s->stamp = n->selection_timestamp;
+                }
+            }
+            return False;
+        };
+        XEvent ev;
+        XCheckIfEvent(dpy, &ev, count, reinterpret_cast<XPointer>(&scan));
+        return ContentKey{owner, noticesHandled + scan.queued, scan.stamp};
+    }
+
+    void dropCache() {
+        cache.answers.clear();
+        cache.key = ContentKey{};
+    }
+
     // Converts the clipboard to one target: from this program's own offer when it owns the
-    // clipboard, else from the owner.
-    Fetch fetch(Atom target, Fetched& out) {
-        if (ownsNow()) {
+    // clipboard, else from what the owner answered before for the same content, else from
+    // the owner.
+    //
+    // A change between two reads of one capture: each read first asks the server who owns
+    // the clipboard, and that reply comes after every notice of a change the server made
+    // before, so the read sees a new owner or a new notice (of the same owner too) and asks
+    // the owner again. A change made after that reply races with the read as it would
+    // without the cache: the read may give the older content, but the change's notice is
+    // handled after the capture, drops the cache, and the capture it starts reads the new
+    // content.
+    Fetch fetch(Atom target, std::shared_ptr<const Fetched>& out) {
+        const Window owner = XGetSelectionOwner(dpy, aClipboard);
+        if (owning && owner == win) {
+            auto own = std::make_shared<Fetched>();
             if (target == aTargets) {
-                out = Fetched{XA_ATOM, 32, {}};
+                *own = Fetched{XA_ATOM, 32, {}};
                 for (Atom a : offeredTargets()) {
                     const auto v = static_cast<std::uint32_t>(a);
                     const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-                    out.data.insert(out.data.end(), b, b + 4);
+                    own->data.insert(own->data.end(), b, b + 4);
                 }
-                return Fetch::Ok;
+            } else {
+                const Offer* o = findOffer(target);
+                if (!o)
+                    return Fetch::Refused;
+                *own = Fetched{o->type, 8, *o->data};
             }
-            const Offer* o = findOffer(target);
-            if (!o)
-                return Fetch::Refused;
-            out = Fetched{o->type, 8, *o->data};
+            out = std::move(own);
             return Fetch::Ok;
         }
-        return fetchFromOwner(target, out);
+        if (owner == None) {
+            dropCache();
+            return Fetch::Failed;
+        }
+        const ContentKey key = contentOf(owner);
+        if (!(cache.key == key)) {
+            dropCache();
+            cache.key = key;
+        }
+        if (auto it = cache.answers.find(target); it != cache.answers.end()) {
+            out = it->second;
+            return Fetch::Ok;
+        }
+        auto fetched = std::make_shared<Fetched>();
+        const Fetch r = fetchFromOwner(owner, target, *fetched);
+        if (r != Fetch::Ok)
+            return r;
+        // A notice that came in during the transfer may be of the content just read or of
+        // the one after it: the answer is used once and not kept.
+        if (contentOf(owner) == cache.key)
+            cache.answers[target] = fetched;
+        out = std::move(fetched);
+        return Fetch::Ok;
     }
 
-    Fetch fetchFromOwner(Atom target, Fetched& out) {
-        const Window owner = XGetSelectionOwner(dpy, aClipboard);
-        if (owner == None)
-            return Fetch::Failed;
+    Fetch fetchFromOwner(Window owner, Atom target, Fetched& out) {
         const Atom prop = readProps[propIndex];
         XDeleteProperty(dpy, win, prop);
         XConvertSelection(dpy, aClipboard, target, prop, win, CurrentTime);
@@ -351,11 +431,11 @@ struct X11Clipboard::Impl {
     }
 
     std::optional<std::vector<Atom>> currentTargets() {
-        Fetched f;
+        std::shared_ptr<const Fetched> f;
         if (fetch(aTargets, f) != Fetch::Ok)
             return std::nullopt;
         std::vector<Atom> out;
-        for (std::uint32_t v : units32(f))
+        for (std::uint32_t v : units32(*f))
             if (v != None)
                 out.push_back(v);
         return out;
@@ -365,10 +445,10 @@ struct X11Clipboard::Impl {
         const Atom hint = intern(kSecretHintTarget);
         if (std::find(targets.begin(), targets.end(), hint) == targets.end())
             return false;
-        Fetched f;
+        std::shared_ptr<const Fetched> f;
         if (fetch(hint, f) != Fetch::Ok)
             return false;
-        const Bytes v = withoutTrailingZeros(f.data);
+        const Bytes v = withoutTrailingZeros(f->data);
         return std::string(v.begin(), v.end()) == "secret";
     }
 
@@ -540,6 +620,10 @@ struct X11Clipboard::Impl {
                            const std::function<void(bool)>& onChange) {
         if (n.selection != aClipboard)
             return;
+        // The content may have changed: what was read of it goes.
+        ++noticesHandled;
+        handledStamp = n.selection_timestamp;
+        dropCache();
         bool own = false;
         if (n.owner == win) {
             // Our changes are noticed in the order they were made; a commit whose notice
@@ -684,15 +768,15 @@ std::optional<Bytes> X11Clipboard::data(std::uint32_t format) {
                      [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
 
     for (const Candidate& c : candidates) {
-        Fetched f;
+        std::shared_ptr<const Fetched> f;
         const Fetch r = d_->fetch(c.target, f);
         if (r == Fetch::Refused)
             continue;
         if (r == Fetch::Failed)
             return std::nullopt;
         if (format != kFormatText || registeredAs)
-            return std::move(f.data);
-        const std::string text = d_->decodeText(f);
+            return f->data;
+        const std::string text = d_->decodeText(*f);
         Bytes out = withoutTrailingZeros(Bytes(text.begin(), text.end()));
         out.push_back(0);
         return out;
@@ -789,6 +873,7 @@ void X11Clipboard::addRepresentation(std::uint32_t, const std::string& target, B
 
 void X11Clipboard::commit() {
     Impl& d = *d_;
+    d.dropCache();
     const Time t = d.serverTime();
     XSetSelectionOwner(d.dpy, d.aClipboard, d.win, t);
     if (XGetSelectionOwner(d.dpy, d.aClipboard) != d.win) {

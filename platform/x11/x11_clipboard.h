@@ -2,9 +2,12 @@
 //
 // Reading converts the selection into a property of a hidden window (INCR transfers and
 // large properties included) and waits up to two seconds for the owner; an owner that does
-// not answer, refuses or goes away gives no data. Setting collects the formats between the
-// outermost open and close and then takes the selection, offering the formats under their X11
-// targets until another program takes it.
+// not answer, refuses or goes away gives no data. The owner's answers (its target list and
+// each format read) are kept while the content stays the same (the same owner, no change
+// notice since), so that the several reads of one capture ask the owner once.
+//
+// Setting collects the formats between the outermost open and close and then takes the
+// selection, offering the formats under their X11 targets until another program takes it.
 //
 // Everything happens on the caller's thread: the program's event loop watches
 // connectionFd() and calls processPendingEvents(), which serves other programs' requests and

@@ -1,15 +1,25 @@
-// The X11 clipboard adapter against a private Xvfb, with xclip and a small owner program
-// (x11_offer_helper) as the other programs on the clipboard.
+// The X11 clipboard adapter against a private Xvfb, with xclip, a small owner program
+// (x11_offer_helper) and an owner on a thread of the test (CountingOwner) as the other
+// programs on the clipboard.
 #include <gtest/gtest.h>
 // After gtest: the X11 headers define macros such as None and Bool.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/x11/x11_clipboard.h"
@@ -51,6 +61,178 @@ const std::string kBmp = std::string("BM\x46\0\0\0", 6) + "bmp-body";
 struct Target {
     std::string name;                 // target name, optionally "@TYPE"
     std::optional<std::string> data;  // nothing: listed but refused
+};
+
+// A clipboard owner on a connection and a thread of its own that offers one text under the
+// given targets and counts the requests it answers, target by target.
+class CountingOwner {
+public:
+    CountingOwner(const std::string& display, const std::vector<std::string>& targets,
+                  const std::string& text)
+        : text_(text) {
+        dpy_ = XOpenDisplay(display.c_str());
+        if (!dpy_)
+            throw std::runtime_error("cannot open the test display");
+        x11::adoptDisplay(dpy_);
+        if (pipe2(wake_, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
+        targets_ = XInternAtom(dpy_, "TARGETS", False);
+        atoms_.emplace("TARGETS", targets_);
+        for (const auto& t : targets) {
+            offered_.push_back(XInternAtom(dpy_, t.c_str(), False));
+            atoms_.emplace(t, offered_.back());
+        }
+        XSetWindowAttributes attrs{};
+        attrs.event_mask = PropertyChangeMask;
+        win_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, InputOnly,
+                             CopyFromParent, CWEventMask, &attrs);
+        if (!take())
+            throw std::runtime_error("the counting owner could not take the clipboard");
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~CountingOwner() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake();
+        thread_.join();
+        close(wake_[0]);
+        close(wake_[1]);
+        XCloseDisplay(dpy_);
+        x11::releaseDisplay(dpy_);
+    }
+
+    // Takes the clipboard again with new text from the same window; returns once the server
+    // has made the change (false when it did not).
+    bool retake(const std::string& text) {
+        std::unique_lock lock(mutex_);
+        text_ = text;
+        retakeDone_ = false;
+        retake_ = true;
+        lock.unlock();
+        wake();
+        lock.lock();
+        done_.wait(lock, [&] { return retakeDone_; });
+        return retaken_;
+    }
+
+    // The next request for this target is refused.
+    void refuseNext(const std::string& target) {
+        std::lock_guard lock(mutex_);
+        refuse_.insert(atom(target));
+    }
+
+    int requests(const std::string& target) {
+        std::lock_guard lock(mutex_);
+        return counts_[atom(target)];
+    }
+
+private:
+    // The atom of a target named at the start (the display belongs to the thread then).
+    Atom atom(const std::string& name) const { return atoms_.at(name); }
+
+    void wake() {
+        const char c = 'w';
+        [[maybe_unused]] const ssize_t n = write(wake_[1], &c, 1);
+    }
+
+    // Takes the selection at the time of a property change on its own window.
+    bool take() {
+        XChangeProperty(dpy_, win_, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent ev;
+        XIfEvent(
+            dpy_, &ev,
+            [](Display*, XEvent* e, XPointer arg) -> Bool {
+                return e->type == PropertyNotify &&
+                       e->xproperty.window == *reinterpret_cast<Window*>(arg);
+            },
+            reinterpret_cast<XPointer>(&win_));
+        XSetSelectionOwner(dpy_, clipboard_, win_, ev.xproperty.time);
+        return XGetSelectionOwner(dpy_, clipboard_) == win_;
+    }
+
+    void answer(const XSelectionRequestEvent& r) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        std::string text;
+        bool refused = false;
+        {
+            std::lock_guard lock(mutex_);
+            ++counts_[r.target];
+            text = text_;
+            refused = refuse_.erase(r.target) > 0;
+        }
+        const bool listed = std::find(offered_.begin(), offered_.end(), r.target) != offered_.end();
+        if (r.target == targets_) {
+            std::vector<long> list{static_cast<long>(targets_)};
+            for (Atom a : offered_)
+                list.push_back(static_cast<long>(a));
+            XChangeProperty(dpy_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(list.data()),
+                            static_cast<int>(list.size()));
+            reply.property = r.property;
+        } else if (listed && !refused) {
+            XChangeProperty(dpy_, r.requestor, r.property, r.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size()));
+            reply.property = r.property;
+        }
+        XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(dpy_);
+    }
+
+    void serve() {
+        for (;;) {
+            while (XPending(dpy_) > 0) {
+                XEvent ev;
+                XNextEvent(dpy_, &ev);
+                if (ev.type == SelectionRequest)
+                    answer(ev.xselectionrequest);
+            }
+            pollfd p[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            if (poll(p, 2, -1) < 0)
+                return;
+            if (!(p[1].revents & POLLIN))
+                continue;
+            char c;
+            [[maybe_unused]] const ssize_t n = read(wake_[0], &c, 1);
+            std::unique_lock lock(mutex_);
+            if (quit_)
+                return;
+            if (retake_) {
+                retake_ = false;
+                lock.unlock();
+                const bool taken = take();
+                lock.lock();
+                retaken_ = taken;
+                retakeDone_ = true;
+                done_.notify_all();
+            }
+        }
+    }
+
+    Display* dpy_ = nullptr;
+    Window win_ = None;
+    Atom clipboard_ = None, targets_ = None;
+    std::vector<Atom> offered_;
+    std::map<std::string, Atom> atoms_;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::string text_;
+    std::map<Atom, int> counts_;
+    std::set<Atom> refuse_;
+    bool quit_ = false, retake_ = false, retakeDone_ = false, retaken_ = false;
 };
 
 class X11ClipboardTest : public ::testing::Test {
@@ -317,6 +499,70 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersGivesNothing) {
     xclipIn("UTF8_STRING", "after");
     EXPECT_EQ(clip->formats(), std::vector<std::uint32_t>{1});
     EXPECT_EQ(text(clip->data(1)), std::string("after\0", 6));
+}
+
+// ---- reading one content several times
+
+TEST_F(X11ClipboardTest, ReadsOfOneContentAskTheOwnerOnce) {
+    CountingOwner owner(server.display(), {"UTF8_STRING", "text/html"}, "first");
+    ASSERT_TRUE(pumpUntil(*clip, [&] { return !changes.empty(); }));
+    const std::uint32_t html = clip->registerFormat("text/html");
+    // A capture looks at the formats and reads the text several times.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(clip->formats(), (std::vector<std::uint32_t>{1, html}));
+        EXPECT_FALSE(clip->offersSecret());
+        EXPECT_EQ(text(clip->data(1)), std::string("first\0", 6));
+        EXPECT_EQ(text(clip->data(html)), "first");
+    }
+    EXPECT_EQ(owner.requests("TARGETS"), 1);
+    EXPECT_EQ(owner.requests("UTF8_STRING"), 1);
+    EXPECT_EQ(owner.requests("text/html"), 1);
+}
+
+TEST_F(X11ClipboardTest, ARefusedReadIsAskedForAgain) {
+    CountingOwner owner(server.display(), {"UTF8_STRING"}, "second try");
+    ASSERT_TRUE(pumpUntil(*clip, [&] { return !changes.empty(); }));
+    owner.refuseNext("UTF8_STRING");
+    EXPECT_EQ(clip->data(1), std::nullopt);
+    EXPECT_EQ(text(clip->data(1)), std::string("second try\0", 11));
+    EXPECT_EQ(owner.requests("UTF8_STRING"), 2);
+}
+
+TEST_F(X11ClipboardTest, ANewContentIsReadBeforeItsNoticeIsHandled) {
+    const struct {
+        const char* name;
+        bool sameOwner;  // the owner takes the clipboard again from the same window
+    } cases[] = {{"the same owner again", true}, {"another program", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clip = makeClipboard();
+        CountingOwner owner(server.display(), {"UTF8_STRING"}, "before");
+        ASSERT_TRUE(pumpUntil(*clip, [&] { return !changes.empty(); }));
+        EXPECT_EQ(text(clip->data(1)), std::string("before\0", 7));
+
+        const std::size_t seen = changes.size();
+        std::unique_ptr<Child> other;
+        if (c.sameOwner) {
+            ASSERT_TRUE(owner.retake("after"));
+        } else {
+            other = std::make_unique<Child>(
+                std::vector<std::string>{CORVANTA_OFFER_HELPER,
+                                         "UTF8_STRING::" + dir.write("after", "after")},
+                server.env(), true);
+            ASSERT_EQ(other->readLine(), "owned");
+        }
+        // The server has made the change, but its notice waits unhandled.
+        EXPECT_EQ(changes.size(), seen);
+        EXPECT_EQ(clip->formats(), std::vector<std::uint32_t>{1});
+        EXPECT_EQ(text(clip->data(1)), std::string("after\0", 6));
+        if (c.sameOwner) {
+            EXPECT_EQ(owner.requests("UTF8_STRING"), 2);
+        }
+
+        ASSERT_TRUE(pumpUntil(*clip, [&] { return changes.size() > seen; }));
+        EXPECT_EQ(text(clip->data(1)), std::string("after\0", 6));
+    }
 }
 
 // ---- secret content

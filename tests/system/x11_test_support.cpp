@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -180,8 +181,9 @@ XServer::XServer() {
         // Xvfb writes the display number to fd 3 once it accepts connections, and exits
         // at once when the display is taken.
         auto xvfb = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp",
-                                     "-displayfd", "3", "-screen", "0", "1280x1024x24"},
+            std::vector<std::string>{"Xvfb", std::string(":").append(std::to_string(n)),
+                                     "-nolisten", "tcp", "-displayfd", "3", "-screen", "0",
+                                     "1280x1024x24"},
             std::vector<std::string>{}, false, fds[1]);
         close(fds[1]);
         std::string answer;
@@ -191,7 +193,7 @@ XServer::XServer() {
             answer.push_back(c);
         close(fds[0]);
         if (answer == std::to_string(n)) {
-            display_ = ":" + answer;
+            display_ = std::string(":").append(answer);
             xvfb_ = std::move(xvfb);
             return;
         }
@@ -200,6 +202,40 @@ XServer::XServer() {
 }
 
 XServer::~XServer() = default;
+
+namespace {
+
+Window windowProperty(Display* dpy, Window w, Atom property) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* p = nullptr;
+    Window result = None;
+    if (XGetWindowProperty(dpy, w, property, 0, 1, False, AnyPropertyType, &type, &format, &n,
+                           &after, &p) == Success &&
+        p && format == 32 && n == 1)
+        result = static_cast<Window>(*reinterpret_cast<unsigned long*>(p));
+    if (p)
+        XFree(p);
+    return result;
+}
+
+// Takes the queued and arriving events until `found` accepts one or `until` passes.
+bool eventBefore(Display* dpy, SteadyClock::time_point until,
+                 const std::function<bool(const XEvent&)>& found) {
+    for (;;) {
+        while (XPending(dpy) > 0) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (found(ev))
+                return true;
+        }
+        if (!readable(ConnectionNumber(dpy), until))
+            return false;
+    }
+}
+
+}  // namespace
 
 WindowManager::WindowManager(const XServer& server) {
     Display* dpy = XOpenDisplay(server.display().c_str());
@@ -210,39 +246,46 @@ WindowManager::WindowManager(const XServer& server) {
     XSelectInput(dpy, root, PropertyChangeMask);
     XSync(dpy, False);
     openbox_ = std::make_unique<Child>(std::vector<std::string>{"openbox"}, server.env());
-
-    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-    auto checkWindow = [&](Window w) -> Window {
-        Atom type;
-        int format;
-        unsigned long n, after;
-        unsigned char* p = nullptr;
-        Window result = None;
-        if (XGetWindowProperty(dpy, w, check, 0, 1, False, AnyPropertyType, &type, &format, &n,
-                               &after, &p) == Success &&
-            p && format == 32 && n == 1)
-            result = static_cast<Window>(*reinterpret_cast<unsigned long*>(p));
-        if (p)
-            XFree(p);
-        return result;
-    };
     const auto deadline = SteadyClock::now() + kGuard;
-    bool running = false;
-    while (!running) {
-        const Window w = checkWindow(root);
-        running = w != None && checkWindow(w) == w;
-        if (running)
-            break;
-        while (XPending(dpy)) {
-            XEvent ev;
-            XNextEvent(dpy, &ev);
-        }
-        if (!readable(ConnectionNumber(dpy), deadline))
-            break;
+
+    // First its check window: the root names it, and it names itself.
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    auto checked = [&] {
+        const Window w = windowProperty(dpy, root, check);
+        return w != None && windowProperty(dpy, w, check) == w;
+    };
+    bool running =
+        checked() || eventBefore(dpy, deadline, [&](const XEvent&) { return checked(); });
+
+    // openbox names the check window before its event loop runs and drops what other
+    // clients ask meanwhile (a window mapped then stays unmapped). It runs once it answers
+    // a request for a window's frame extents; the request goes again at each pause until
+    // then, as a dropped one is never answered.
+    const Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, probe, PropertyChangeMask);
+    const Atom request = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    constexpr auto kPause = std::chrono::milliseconds(50);
+    bool answered = false;
+    while (running && !answered && SteadyClock::now() < deadline) {
+        XEvent ask{};
+        ask.xclient.type = ClientMessage;
+        ask.xclient.window = probe;
+        ask.xclient.message_type = request;
+        ask.xclient.format = 32;
+        XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+        XFlush(dpy);
+        answered = eventBefore(
+            dpy, std::min(deadline, SteadyClock::now() + kPause), [&](const XEvent& ev) {
+                return ev.type == PropertyNotify && ev.xproperty.window == probe &&
+                       ev.xproperty.atom == extents && ev.xproperty.state == PropertyNewValue;
+            });
     }
+    XDestroyWindow(dpy, probe);
+    XSync(dpy, False);
     XCloseDisplay(dpy);
     x11::releaseDisplay(dpy);
-    if (!running)
+    if (!running || !answered)
         throw std::runtime_error("openbox did not start");
 }
 

@@ -51,7 +51,8 @@ private:
     std::unique_ptr<Child> xvfb_;
 };
 
-// openbox on a server, running once its check window is up.
+// openbox on a server; the constructor returns once openbox handles requests (it answers
+// one for a window's frame extents).
 class WindowManager {
 public:
     explicit WindowManager(const XServer& server);
