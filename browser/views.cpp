@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <string_view>
 
+#include "store/ascii.h"
+
 namespace corvanta {
 namespace {
-
-unsigned char foldCase(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
 
 // Case-insensitive order; names that differ only in case keep a fixed order by their bytes.
 bool comboOrder(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char x = foldCase(static_cast<unsigned char>(a[i]));
-        const unsigned char y = foldCase(static_cast<unsigned char>(b[i]));
+        const auto x = static_cast<unsigned char>(lowerAscii(a[i]));
+        const auto y = static_cast<unsigned char>(lowerAscii(b[i]));
         if (x != y)
             return x < y;
     }

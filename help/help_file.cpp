@@ -3,41 +3,10 @@
 #include <limits>
 #include <map>
 
+#include "store/ascii.h"
+
 namespace corvanta {
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-char foldChar(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = foldChar(c);
-    return out;
-}
-
-bool equalsFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldChar(a[i]) != foldChar(b[i]))
-            return false;
-    }
-    return true;
-}
 
 std::vector<std::string_view> split(std::string_view s, char separator) {
     std::vector<std::string_view> parts;
@@ -114,7 +83,7 @@ HelpFile HelpFile::parse(std::string_view text) {
         ++lineNumber;
         if (!raw.empty() && raw.back() == '\r')
             raw.remove_suffix(1);
-        const std::string_view content = trim(raw);
+        const std::string_view content = trimBlanks(raw);
         if (content.empty() || content.front() == '#')
             continue;
         auto skip = [&](std::string reason) {
@@ -131,13 +100,13 @@ HelpFile HelpFile::parse(std::string_view text) {
             continue;
         }
 
-        const std::string_view contextField = trim(fields[0]);
+        const std::string_view contextField = trimBlanks(fields[0]);
         HelpTopic topic;
         bool isContents = false;
         bool isHelpOnHelp = false;
-        if (equalsFolded(contextField, "contents")) {
+        if (equalsIgnoringAsciiCase(contextField, "contents")) {
             isContents = true;
-        } else if (equalsFolded(contextField, "helponhelp")) {
+        } else if (equalsIgnoringAsciiCase(contextField, "helponhelp")) {
             isHelpOnHelp = true;
         } else if (contextField != "-") {
             const std::optional<std::int32_t> context = parseContext(contextField);
@@ -148,24 +117,24 @@ HelpFile HelpFile::parse(std::string_view text) {
             topic.context = *context;
         }
 
-        topic.file = std::string(trim(fields[1]));
+        topic.file = std::string(trimBlanks(fields[1]));
         if (!isPlainHelpFileName(topic.file)) {
             skip("file name \"" + topic.file + "\" is not a plain name inside the folder");
             continue;
         }
-        topic.title = std::string(trim(fields[2]));
+        topic.title = std::string(trimBlanks(fields[2]));
         if (topic.title.empty()) {
             skip("empty title");
             continue;
         }
         if (fields.size() == 4) {
             for (std::string_view word : split(fields[3], ';')) {
-                word = trim(word);
+                word = trimBlanks(word);
                 if (word.empty())
                     continue;
                 bool seen = false;
                 for (const std::string& kept : topic.keywords)
-                    seen = seen || equalsFolded(kept, word);
+                    seen = seen || equalsIgnoringAsciiCase(kept, word);
                 if (!seen)
                     topic.keywords.emplace_back(word);
             }
@@ -219,12 +188,12 @@ std::optional<std::size_t> HelpFile::topicForFile(std::string_view file) const {
 }
 
 std::vector<HelpKeyword> HelpFile::search(std::string_view partialKey) const {
-    const std::string key = fold(trim(partialKey));
+    const std::string key = lowerAscii(trimBlanks(partialKey));
     // Folded keyword -> entry; the map keeps them in case-insensitive order.
     std::map<std::string, HelpKeyword> found;
     for (std::size_t i = 0; i < topics_.size(); ++i) {
         for (const std::string& word : topics_[i].keywords) {
-            std::string folded = fold(word);
+            std::string folded = lowerAscii(word);
             if (folded.compare(0, key.size(), key) != 0)
                 continue;
             auto [at, inserted] = found.try_emplace(std::move(folded));
@@ -242,7 +211,7 @@ std::vector<HelpKeyword> HelpFile::search(std::string_view partialKey) const {
 
 HelpLink HelpFile::resolveLink(std::string_view href) const {
     HelpLink link;
-    href = trim(href);
+    href = trimBlanks(href);
     const std::size_t hash = href.find('#');
     std::string_view path = href.substr(0, hash);
     if (hash != std::string_view::npos)

@@ -5,27 +5,13 @@
 #include <string_view>
 #include <utility>
 
+#include "shell/flag_scope.h"
 #include "store/format_names.h"
 #include "store/general_clip_item.h"
 #include "store/picture_clip_item.h"
 #include "store/utf8.h"
 
 namespace corvanta {
-namespace {
-
-// Sets a flag for a scope and clears it on every way out.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
-}  // namespace
 
 CaptureEngine::CaptureEngine(StoreEnv& env, ClipStore& store, TAppList& profiles, ShellState& state,
                              const Settings& settings, Clipboard& clipboard, Desktop& desktop,

@@ -1,36 +1,12 @@
 #include "shell/ini_file.h"
 
+#include "store/ascii.h"
+
 namespace corvanta {
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool hasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != npos;
@@ -42,7 +18,7 @@ IniFile::Line IniFile::classify(std::string text, std::string eol) {
     Line line;
     line.text = std::move(text);
     line.eol = std::move(eol);
-    std::string_view t = trim(line.text);
+    std::string_view t = trimBlanks(line.text);
     if (t.empty() || t.front() == ';')
         return line;
     if (t.front() == '[') {
@@ -53,18 +29,18 @@ IniFile::Line IniFile::classify(std::string text, std::string eol) {
         if (close != npos)
             inner = inner.substr(0, close);
         line.kind = Kind::Section;
-        line.name = std::string(trim(inner));
+        line.name = std::string(trimBlanks(inner));
         return line;
     }
     std::size_t eq = t.find('=');
     if (eq == npos)
         return line;
-    std::string_view key = trim(t.substr(0, eq));
+    std::string_view key = trimBlanks(t.substr(0, eq));
     if (key.empty())
         return line;
     line.kind = Kind::Key;
     line.name = std::string(key);
-    line.value = std::string(trim(t.substr(eq + 1)));
+    line.value = std::string(trimBlanks(t.substr(eq + 1)));
     return line;
 }
 
@@ -102,9 +78,9 @@ std::string IniFile::serialize() const {
 }
 
 std::size_t IniFile::findSection(std::string_view name) const {
-    name = trim(name);
+    name = trimBlanks(name);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Section && sameName(lines_[i].name, name))
+        if (lines_[i].kind == Kind::Section && equalsIgnoringAsciiCase(lines_[i].name, name))
             return i;
     }
     return npos;
@@ -114,10 +90,10 @@ std::optional<std::string> IniFile::get(std::string_view section, std::string_vi
     std::size_t i = findSection(section);
     if (i == npos)
         return std::nullopt;
-    key = trim(key);
+    key = trimBlanks(key);
     for (++i; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
         const Line& line = lines_[i];
-        if (line.kind != Kind::Key || !sameName(line.name, key))
+        if (line.kind != Kind::Key || !equalsIgnoringAsciiCase(line.name, key))
             continue;
         std::string_view v = line.value;
         if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
@@ -147,8 +123,8 @@ void IniFile::insertLine(std::size_t at, std::string text) {
 }
 
 void IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
-    section = trim(section);
-    key = trim(key);
+    section = trimBlanks(section);
+    key = trimBlanks(key);
     if (hasLineBreak(section) || section.find(']') != npos) {
         throw std::invalid_argument("section name cannot be written: " + std::string(section));
     }
@@ -163,7 +139,7 @@ void IniFile::set(std::string_view section, std::string_view key, std::string_vi
     std::size_t header = findSection(section);
     if (header == npos) {
         // A new section goes at the end, after a blank line when the file has text.
-        bool needBlank = !lines_.empty() && !trim(lines_.back().text).empty();
+        bool needBlank = !lines_.empty() && !trimBlanks(lines_.back().text).empty();
         if (needBlank)
             insertLine(lines_.size(), "");
         insertLine(lines_.size(), "[" + std::string(section) + "]");
@@ -175,7 +151,7 @@ void IniFile::set(std::string_view section, std::string_view key, std::string_vi
         Line& line = lines_[i];
         if (line.kind != Kind::Key)
             continue;
-        if (sameName(line.name, key)) {
+        if (equalsIgnoringAsciiCase(line.name, key)) {
             // The key keeps the spelling it has in the file; the line ending stays.
             std::string eol = std::move(line.eol);
             line = classify(line.name + "=" + std::string(value), std::move(eol));

@@ -4,20 +4,10 @@
 #include <functional>
 #include <optional>
 
+#include "shell/flag_scope.h"
+
 namespace corvanta {
 namespace {
-
-// Sets a flag for the length of a scope and clears it on every way out.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 // Writes the file durably, its content produced into the file's writer. Returns the error
 // box text on failure.

@@ -48,19 +48,27 @@ QFont rowFont(const QStyleOptionViewItem& option, const TClipItem& item) {
     return font;
 }
 
+// Paints a row's background and its item's display name at the top left corner, within the
+// row's rectangle; the item, or null for a row without one.
+const TClipItem* paintNameRow(QPainter& painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) {
+    const TClipItem* item = rowModel(index) ? rowModel(index)->itemAt(index.row()) : nullptr;
+    painter.setClipRect(option.rect);
+    beginRow(painter, option);
+    if (item) {
+        painter.setFont(rowFont(option, *item));
+        drawAtTop(painter, option.rect.left(), option.rect.top(),
+                  QString::fromStdString(item->GetDisplayName()));
+    }
+    return item;
+}
+
 }  // namespace
 
 void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
-    const TClipItem* item = rowModel(index) ? rowModel(index)->itemAt(index.row()) : nullptr;
     painter->save();
-    painter->setClipRect(option.rect);
-    beginRow(*painter, option);
-    if (item) {
-        painter->setFont(rowFont(option, *item));
-        drawAtTop(*painter, option.rect.left(), option.rect.top(),
-                  QString::fromStdString(item->GetDisplayName()));
-    }
+    paintNameRow(*painter, option, index);
     painter->restore();
 }
 
@@ -70,14 +78,8 @@ QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&)
 
 void OthersRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
-    const TClipItem* item = rowModel(index) ? rowModel(index)->itemAt(index.row()) : nullptr;
     painter->save();
-    painter->setClipRect(option.rect);
-    beginRow(*painter, option);
-    if (item) {
-        painter->setFont(rowFont(option, *item));
-        drawAtTop(*painter, option.rect.left(), option.rect.top(),
-                  QString::fromStdString(item->GetDisplayName()));
+    if (const TClipItem* item = paintNameRow(*painter, option, index)) {
         painter->setFont(option.font);
         drawAtTop(*painter, option.rect.left() + header_.sectionSize(0), option.rect.top(),
                   QString::fromStdString(item->GetTypeName()));
@@ -89,7 +91,7 @@ QSize OthersRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     return {1, kListRowHeight};
 }
 
-ClipListView::ClipListView(QWidget* parent) : QListView(parent) {
+ClipListView::ClipListView(QWidget* parent) : RightButtonHoldView<QListView>(parent) {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -123,44 +125,13 @@ void ClipListView::selectionChanged(const QItemSelection& selected,
         emit rowSelected(selectedRow());
 }
 
-void ClipListView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        rightDown_ = true;
-        const QModelIndex index = indexAt(event->position().toPoint());
-        emit rightButtonDown(index.isValid() ? index.row() : -1, event->globalPosition().toPoint());
-        event->accept();
-        return;
-    }
-    QListView::mousePressEvent(event);
+void ClipListView::rightButtonPressed(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    emit rightButtonDown(index.isValid() ? index.row() : -1, event->globalPosition().toPoint());
 }
 
-void ClipListView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        if (rightDown_) {
-            rightDown_ = false;
-            emit rightButtonUp();
-        }
-        event->accept();
-        return;
-    }
-    QListView::mouseReleaseEvent(event);
-}
-
-void ClipListView::mouseMoveEvent(QMouseEvent* event) {
-    // Moving with the right button held keeps the row the quick view shows.
-    if (event->buttons() & Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QListView::mouseMoveEvent(event);
-}
-
-void ClipListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        mousePressEvent(event);
-        return;
-    }
-    QListView::mouseDoubleClickEvent(event);
+void ClipListView::rightButtonReleased() {
+    emit rightButtonUp();
 }
 
 }  // namespace corvanta

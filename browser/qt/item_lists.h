@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "browser/qt/right_button_hold.h"
 #include "browser/views.h"
 
 class QHeaderView;
@@ -63,7 +64,7 @@ private:
     const QHeaderView& header_;
 };
 
-class ClipListView : public QListView {
+class ClipListView : public RightButtonHoldView<QListView> {
     Q_OBJECT
 public:
     explicit ClipListView(QWidget* parent = nullptr);
@@ -83,16 +84,13 @@ signals:
     void rightButtonUp();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void rightButtonPressed(QMouseEvent* event) override;
+    void rightButtonReleased() override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
 private:
     bool quiet_ = false;
-    bool rightDown_ = false;
 };
 
 }  // namespace corvanta

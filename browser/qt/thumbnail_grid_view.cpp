@@ -59,7 +59,7 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 ThumbnailGridView::ThumbnailGridView(ThumbnailCache& cache, QWidget* parent)
-    : QTableView(parent),
+    : RightButtonHoldView<QTableView>(parent),
       model_(new GridModel(this)),
       delegate_(new ThumbnailDelegate(*this, cache)) {
     delegate_->setParent(this);
@@ -147,44 +147,14 @@ void ThumbnailGridView::currentChanged(const QModelIndex& current, const QModelI
         emit cellFocused({current.row(), current.column()});
 }
 
-void ThumbnailGridView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        rightDown_ = true;
-        const QModelIndex index = indexAt(event->position().toPoint());
-        emit rightButtonDown({index.row(), index.column()}, index.isValid(),
-                             event->globalPosition().toPoint());
-        event->accept();
-        return;
-    }
-    QTableView::mousePressEvent(event);
+void ThumbnailGridView::rightButtonPressed(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    emit rightButtonDown({index.row(), index.column()}, index.isValid(),
+                         event->globalPosition().toPoint());
 }
 
-void ThumbnailGridView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        if (rightDown_) {
-            rightDown_ = false;
-            emit rightButtonUp();
-        }
-        event->accept();
-        return;
-    }
-    QTableView::mouseReleaseEvent(event);
-}
-
-void ThumbnailGridView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QTableView::mouseMoveEvent(event);
-}
-
-void ThumbnailGridView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        mousePressEvent(event);
-        return;
-    }
-    QTableView::mouseDoubleClickEvent(event);
+void ThumbnailGridView::rightButtonReleased() {
+    emit rightButtonUp();
 }
 
 }  // namespace corvanta

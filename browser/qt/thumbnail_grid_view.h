@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "browser/qt/item_rendering.h"
+#include "browser/qt/right_button_hold.h"
 #include "browser/thumbnail_grid.h"
 
 namespace corvanta {
@@ -45,7 +46,7 @@ private:
     ThumbnailCache& cache_;
 };
 
-class ThumbnailGridView : public QTableView {
+class ThumbnailGridView : public RightButtonHoldView<QTableView> {
     Q_OBJECT
 public:
     ThumbnailGridView(ThumbnailCache& cache, QWidget* parent = nullptr);
@@ -73,10 +74,8 @@ signals:
     void rightButtonUp();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void rightButtonPressed(QMouseEvent* event) override;
+    void rightButtonReleased() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
@@ -84,7 +83,6 @@ private:
     ThumbnailDelegate* delegate_;
     GridCellSize size_{kInitialCellSize, kInitialCellSize};
     bool quiet_ = false;
-    bool rightDown_ = false;
 };
 
 }  // namespace corvanta

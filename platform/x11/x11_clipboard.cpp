@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
@@ -16,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_properties.h"
 #include "platform/x11/x11_targets.h"
 
 namespace corvanta {
@@ -459,20 +459,8 @@ struct X11Clipboard::Impl {
         if (f.type == XA_STRING)
             return latin1ToUtf8(s);
         if (f.type == aCompoundText) {
-            XTextProperty tp;
-            tp.value = const_cast<unsigned char*>(f.data.data());
-            tp.encoding = f.type;
-            tp.format = 8;
-            tp.nitems = f.data.size();
-            char** list = nullptr;
-            int count = 0;
-            if (Xutf8TextPropertyToTextList(dpy, &tp, &list, &count) >= Success && list) {
-                std::string joined;
-                for (int i = 0; i < count; ++i)
-                    joined += list[i];
-                XFreeStringList(list);
-                return joined;
-            }
+            if (auto text = x11::compoundTextToUtf8(dpy, aCompoundText, s))
+                return *text;
             return latin1ToUtf8(s);
         }
         return isValidUtf8(s) ? s : latin1ToUtf8(s);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_properties.h"
 
 namespace corvanta {
 
@@ -28,26 +29,11 @@ struct X11Input::Impl {
     Window stamp = None;  // own hidden window: property changes on it give server times
     Atom aActive = None, aCheck = None, aStamp = None;
 
-    Window windowProperty(Window w, Atom prop) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* p = nullptr;
-        Window result = None;
-        if (XGetWindowProperty(dpy, w, prop, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                               &p) == Success &&
-            p && type == XA_WINDOW && format == 32 && count == 1)
-            result = static_cast<Window>(*reinterpret_cast<unsigned long*>(p));
-        if (p)
-            XFree(p);
-        return result;
-    }
-
     // A window manager runs while the root's check window exists and names itself; a window
     // manager that exited leaves the root's property behind.
     bool windowManagerRuns() {
-        const Window check = windowProperty(root, aCheck);
-        return check != None && windowProperty(check, aCheck) == check;
+        const Window check = x11::windowProperty(dpy, root, aCheck);
+        return check != None && x11::windowProperty(dpy, check, aCheck) == check;
     }
 
     // The server's current time: the time stamp of a property change on the own window.

@@ -2,13 +2,13 @@
 
 #include <xcb/xproto.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <stdexcept>
 
 #include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_properties.h"
 
 namespace corvanta {
 
@@ -20,18 +20,8 @@ struct X11Shell::Impl {
 
     // The window named by w's _NET_SUPPORTING_WM_CHECK, or None.
     Window checkWindowOf(Window w) {
-        Atom type = None;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char* p = nullptr;
-        Window result = None;
         x11::ErrorTrap trap(dpy);
-        const int rc = XGetWindowProperty(dpy, w, wmCheck, 0, 1, False, XA_WINDOW, &type, &format,
-                                          &n, &after, &p);
-        if (rc == Success && p && type == XA_WINDOW && format == 32 && n == 1)
-            result = static_cast<Window>(*reinterpret_cast<unsigned long*>(p));
-        if (p)
-            XFree(p);
+        const Window result = x11::windowProperty(dpy, w, wmCheck);
         if (trap.failed())
             return None;
         return result;

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "store/ascii.h"
 #include "store/clipboard.h"
 
 namespace corvanta::x11 {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -95,7 +88,7 @@ TargetClass classifyTarget(std::string_view target) {
     for (const auto& e : kExactTargets)
         if (target == e.name)
             return {TargetKind::Standard, e.number, e.rank};
-    const std::string l = lower(target);
+    const std::string l = lowerAscii(target);
     for (const auto& e : kMimeTargets)
         if (l == e.name)
             return {TargetKind::Standard, e.number, e.rank};

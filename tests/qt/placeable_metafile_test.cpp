@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/le_bytes.h"
+
 namespace corvanta {
 namespace {
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using testing::concat;
 
 // Standard header: type 2 (disk), 9 words, version 0x300, size, no objects, max record 5,
 // no parameters.

@@ -13,32 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/metafile_bytes.h"
+
 namespace corvanta {
 namespace {
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes words(std::initializer_list<int> values) {
-    Bytes out;
-    for (int v : values) {
-        out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    }
-    return out;
-}
-
-Bytes record(std::uint16_t function, const Bytes& params) {
-    const std::size_t size = 3 + params.size() / 2;
-    return concat({words({static_cast<int>(size), 0, function}), params});
-}
-Bytes record(std::uint16_t function, std::initializer_list<int> params) {
-    return record(function, words(params));
-}
+using testing::concat;
+using testing::record;
+using testing::rectangle;
+using testing::selectObject;
+using testing::solidBrush;
+using testing::words;
 
 // Placeable header with the box 0,0 .. 1000,1000 at 1440 per inch, the standard header
 // (four objects), the records and the end-of-file record. Drawn into 100 x 100 pixels, ten
@@ -50,17 +35,8 @@ Bytes metafile(std::initializer_list<Bytes> records) {
         {placeable, words({2, 9, 0x0300, 0, 0, 4, 0, 0, 0}), concat(records), words({3, 0, 0})});
 }
 
-Bytes solidBrush(int r, int g, int b) {
-    return record(0x02FC, {0, r | (g << 8), b, 0});
-}
 Bytes nullPen() {
     return record(0x02FA, {5, 0, 0, 0, 0});
-}
-Bytes selectObject(int index) {
-    return record(0x012D, {index});
-}
-Bytes rectangle(int left, int top, int right, int bottom) {
-    return record(0x041B, {bottom, right, top, left});
 }
 
 // A 2 x 2 DIB, 24 bits, bottom-up: top row red, white; bottom row blue, green.

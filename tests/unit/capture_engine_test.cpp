@@ -19,6 +19,7 @@
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/fake_desktop.h"
 #include "tests/fakes/fake_env.h"
+#include "tests/fakes/png_bytes.h"
 
 namespace corvanta {
 namespace {
@@ -27,6 +28,7 @@ using testing::bytesOf;
 using testing::FakeClipboard;
 using testing::FakeDesktop;
 using testing::FakeFormat;
+using testing::pngHeader;
 using testing::TestEnv;
 
 constexpr std::uint8_t kAuto = 0, kManual = 1, kNever = 2;
@@ -48,18 +50,7 @@ Bytes text(const std::string& s) {
     return b;
 }
 
-// A PNG signature and IHDR chunk (RGB, 8 bits per sample; CRC not checked).
-Bytes png(std::uint32_t w, std::uint32_t h) {
-    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    for (std::uint32_t v : {w, h}) {
-        for (int s = 24; s >= 0; s -= 8)
-            b.push_back(static_cast<std::uint8_t>(v >> s));
-    }
-    b.insert(b.end(), {8, 2, 0, 0, 0, 0, 0, 0, 0});
-    return b;
-}
-
-const Bytes kSmallBitmap = png(2, 2);
+const Bytes kSmallBitmap = pngHeader(2, 2, 8, 2);  // RGB, 8 bits per sample
 const Bytes kMetafile = bytesOf("placeable metafile bytes");
 
 std::unique_ptr<TAppProfile> profile(std::string name, std::vector<TClipBoardFormat> formats) {
@@ -266,7 +257,7 @@ TEST_F(CaptureFormats, ManualCaptureTakesManualAndAutoFormatsWhateverTheirSize) 
     set.push_back(profile("notepad", {}));
     useProfiles(std::move(set));
     clip.offer({{kFormatText, text(std::string(5000, 't'))},
-                {kFormatBitmap, png(10000, 10000)},
+                {kFormatBitmap, pngHeader(10000, 10000, 8, 2)},
                 {html, Bytes(5000, 'h')}});
 
     engine.manualCapture();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/image_header.h"
+#include "tests/fakes/le_bytes.h"
 
 namespace corvanta {
 namespace {
@@ -17,12 +18,7 @@ B prefix(const B& b, std::size_t n) {
     return B(b.begin(), b.begin() + n);
 }
 
-B cat(std::initializer_list<B> parts) {
-    B out;
-    for (const B& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using testing::concat;
 
 const B kPngSig = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 const B kIhdr = {0x00, 0x00, 0x00, 0x0D, 'I', 'H', 'D', 'R'};
@@ -30,15 +26,15 @@ const B kIhdr = {0x00, 0x00, 0x00, 0x0D, 'I', 'H', 'D', 'R'};
 // IHDR data: width, height (big-endian), depth, colour type, compression, filter,
 // interlace, then a CRC the reader does not check.
 B png(std::uint8_t depth, std::uint8_t colourType) {
-    return cat({kPngSig,
-                kIhdr,
-                {0x00, 0x00, 0x01, 0x2C, 0x00, 0x00, 0x00, 0xC8, depth, colourType, 0, 0, 0},
-                {0xDE, 0xAD, 0xBE, 0xEF}});
+    return concat({kPngSig,
+                   kIhdr,
+                   {0x00, 0x00, 0x01, 0x2C, 0x00, 0x00, 0x00, 0xC8, depth, colourType, 0, 0, 0},
+                   {0xDE, 0xAD, 0xBE, 0xEF}});
 }
 
 // BITMAPINFOHEADER: size 40, width 300, height -200 (top-down), 1 plane, 24 bits, rest 0.
 const B kInfoHeader =
-    cat({{0x28, 0, 0, 0, 0x2C, 0x01, 0, 0, 0x38, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0}, B(24, 0)});
+    concat({{0x28, 0, 0, 0, 0x2C, 0x01, 0, 0, 0x38, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0}, B(24, 0)});
 // BITMAPCOREHEADER: size 12, width 300, height 200, 1 plane, 8 bits.
 const B kCoreHeader = {0x0C, 0, 0, 0, 0x2C, 0x01, 0xC8, 0x00, 1, 0, 8, 0};
 const B kFileHeader = {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0};
@@ -74,26 +70,28 @@ const HeaderCase kHeaderCases[] = {
     {"PNG colour type 5", png(8, 5), {}},
     {"PNG cut inside IHDR", prefix(png(8, 0), 25), {}},
     {"PNG whose first chunk is not IHDR",
-     cat({kPngSig, {0, 0, 0, 0x0D, 'g', 'A', 'M', 'A'}, B(17, 0)}),
+     concat({kPngSig, {0, 0, 0, 0x0D, 'g', 'A', 'M', 'A'}, B(17, 0)}),
      {}},
-    {"PNG width 0", cat({kPngSig, kIhdr, {0, 0, 0, 0, 0, 0, 0, 1, 8, 0, 0, 0, 0}}), {}},
+    {"PNG width 0", concat({kPngSig, kIhdr, {0, 0, 0, 0, 0, 0, 0, 1, 8, 0, 0, 0, 0}}), {}},
     {"PNG width over 2^31 - 1",
-     cat({kPngSig, kIhdr, {0x80, 0, 0, 0, 0, 0, 0, 1, 8, 0, 0, 0, 0}}),
+     concat({kPngSig, kIhdr, {0x80, 0, 0, 0, 0, 0, 0, 1, 8, 0, 0, 0, 0}}),
      {}},
-    {"BMP file, top-down", cat({kFileHeader, kInfoHeader}), k300x200(24)},
-    {"BMP file with core header", cat({kFileHeader, kCoreHeader}), k300x200(8)},
-    {"BMP file cut in its info header", cat({kFileHeader, prefix(kInfoHeader, 30)}), {}},
+    {"BMP file, top-down", concat({kFileHeader, kInfoHeader}), k300x200(24)},
+    {"BMP file with core header", concat({kFileHeader, kCoreHeader}), k300x200(8)},
+    {"BMP file cut in its info header", concat({kFileHeader, prefix(kInfoHeader, 30)}), {}},
     {"bare DIB", kInfoHeader, k300x200(24)},
     {"bare DIB with core header", kCoreHeader, k300x200(8)},
     {"bare DIB with 4 planes of 1 bit",
-     cat({{0x28, 0, 0, 0, 0x2C, 0x01, 0, 0, 0xC8, 0, 0, 0, 4, 0, 1, 0}, B(24, 0)}), k300x200(1, 4)},
+     concat({{0x28, 0, 0, 0, 0x2C, 0x01, 0, 0, 0xC8, 0, 0, 0, 4, 0, 1, 0}, B(24, 0)}),
+     k300x200(1, 4)},
     {"bare DIB with a V5 header",
-     cat({{0x7C, 0, 0, 0}, B(kInfoHeader.begin() + 4, kInfoHeader.end()), B(84, 0)}), k300x200(24)},
+     concat({{0x7C, 0, 0, 0}, B(kInfoHeader.begin() + 4, kInfoHeader.end()), B(84, 0)}),
+     k300x200(24)},
     {"bare DIB with an unknown header size",
-     cat({{0x20, 0, 0, 0}, B(kInfoHeader.begin() + 4, kInfoHeader.begin() + 32)}),
+     concat({{0x20, 0, 0, 0}, B(kInfoHeader.begin() + 4, kInfoHeader.begin() + 32)}),
      {}},
     {"bare DIB with a negative width",
-     cat({{0x28, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1, 0, 8, 0}, B(24, 0)}),
+     concat({{0x28, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1, 0, 8, 0}, B(24, 0)}),
      {}},
     {"GIF with a 256-colour global table",
      {'G', 'I', 'F', '8', '9', 'a', 0x2C, 0x01, 0xC8, 0x00, 0xF7, 0, 0},
@@ -102,12 +100,13 @@ const HeaderCase kHeaderCases[] = {
      {'G', 'I', 'F', '8', '7', 'a', 0x2C, 0x01, 0xC8, 0x00, 0x30, 0, 0},
      k300x200(4)},
     {"GIF cut short", {'G', 'I', 'F', '8', '9', 'a', 0x2C, 0x01, 0xC8}, {}},
-    {"JPEG", cat({{0xFF, 0xD8}, kApp0, kDht, kSof0, kSos}), k300x200(24)},
+    {"JPEG", concat({{0xFF, 0xD8}, kApp0, kDht, kSof0, kSos}), k300x200(24)},
     {"progressive JPEG, grey",
-     cat({{0xFF, 0xD8}, {0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x00, 0xC8, 0x01, 0x2C, 0x01, 1, 0x11, 0}}),
+     concat(
+         {{0xFF, 0xD8}, {0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x00, 0xC8, 0x01, 0x2C, 0x01, 1, 0x11, 0}}),
      k300x200(8)},
-    {"JPEG with its scan before a frame header", cat({{0xFF, 0xD8}, kApp0, kSos, kSof0}), {}},
-    {"JPEG cut inside a segment", cat({{0xFF, 0xD8}, prefix(kApp0, 10)}), {}},
+    {"JPEG with its scan before a frame header", concat({{0xFF, 0xD8}, kApp0, kSos, kSof0}), {}},
+    {"JPEG cut inside a segment", concat({{0xFF, 0xD8}, prefix(kApp0, 10)}), {}},
     {"JPEG with a segment length below 2", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01}, {}},
     {"JPEG with its height left to a DNL segment",
      {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x00, 0x01, 0x2C, 0x01, 1, 0x11, 0},

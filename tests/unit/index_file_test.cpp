@@ -1,39 +1,21 @@
 // The index file against hand-written bytes, and its reader against damaged files.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "store/clip_store.h"
 #include "store/general_clip_item.h"
 #include "store/picture_clip_item.h"
 #include "store/text_clip_item.h"
 #include "tests/fakes/fake_env.h"
+#include "tests/fakes/le_bytes.h"
 
 namespace corvanta {
 namespace {
 
+using testing::f64;
+using testing::str;
 using testing::TestEnv;
-
-// Little helpers to write expected bytes by hand.
-void u16(Bytes& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void u32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void str(Bytes& b, const std::string& s) {
-    u16(b, static_cast<unsigned>(s.size() + 1));
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
-}
-void f64(Bytes& b, double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    for (int i = 0; i < 8; ++i)
-        b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-}
+using testing::u16;
+using testing::u32;
 
 Bytes defaultPage() {
     Bytes b;

@@ -12,11 +12,13 @@
 #include "store/format_display.h"
 #include "store/format_names.h"
 #include "tests/fakes/fake_clipboard.h"
+#include "tests/fakes/png_bytes.h"
 
 namespace corvanta {
 namespace {
 
 using testing::FakeClipboard;
+using testing::pngHeader;
 
 constexpr std::uint8_t kAuto = 0, kManual = 1, kNever = 2;
 
@@ -28,17 +30,6 @@ TAppProfile profileOf(std::initializer_list<TClipBoardFormat> formats) {
 
 Bytes zeros(std::size_t n) {
     return Bytes(n, 0);
-}
-
-// A PNG signature and IHDR chunk (CRC not checked): greyscale, width x height, given depth.
-Bytes pngHeader(std::uint32_t w, std::uint32_t h, std::uint8_t depth) {
-    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    for (std::uint32_t v : {w, h}) {
-        for (int s = 24; s >= 0; s -= 8)
-            b.push_back(static_cast<std::uint8_t>(v >> s));
-    }
-    b.insert(b.end(), {depth, 0, 0, 0, 0, 0, 0, 0, 0});
-    return b;
 }
 
 struct WantsCase {
@@ -202,7 +193,7 @@ const WantsCase kWantsCases[] = {
     {"bitmap measured by its header: over 9 K",
      {{"Bitmap", kAuto, 9, false}},
      2,
-     pngHeader(100, 100, 8),
+     pngHeader(100, 100, 8, 0),
      "Bitmap",
      false,
      false,
@@ -210,7 +201,7 @@ const WantsCase kWantsCases[] = {
     {"bitmap measured by its header: within 10 K",
      {{"Bitmap", kAuto, 10, false}},
      2,
-     pngHeader(100, 100, 8),
+     pngHeader(100, 100, 8, 0),
      "Bitmap",
      false,
      true,
@@ -219,7 +210,7 @@ const WantsCase kWantsCases[] = {
     {"1-bit bitmap over 1 K",
      {{"Bitmap", kAuto, 1, false}},
      2,
-     pngHeader(100, 100, 1),
+     pngHeader(100, 100, 1, 0),
      "Bitmap",
      false,
      false,
@@ -227,7 +218,7 @@ const WantsCase kWantsCases[] = {
     {"1-bit bitmap within 2 K",
      {{"Bitmap", kAuto, 2, false}},
      2,
-     pngHeader(100, 100, 1),
+     pngHeader(100, 100, 1, 0),
      "Bitmap",
      false,
      true,
@@ -243,7 +234,7 @@ const WantsCase kWantsCases[] = {
     {"a DIB (8) is measured by its bytes",
      {{"Bitmap", kAuto, 1, false}},
      8,
-     pngHeader(1000, 1000, 8),
+     pngHeader(1000, 1000, 8, 0),
      "Bitmap",
      false,
      true,

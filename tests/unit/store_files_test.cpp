@@ -9,27 +9,17 @@
 #include "shell/store_files.h"
 #include "tests/fakes/failing_file_system.h"
 #include "tests/fakes/fake_env.h"
+#include "tests/fakes/le_bytes.h"
 #include "tests/fakes/scripted_messages.h"
 
 namespace corvanta {
 namespace {
 
 using testing::bytesOf;
+using testing::str;
 using testing::stringOf;
-
-void u16(Bytes& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void u32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void str(Bytes& b, const std::string& s) {
-    u16(b, static_cast<unsigned>(s.size() + 1));
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
-}
+using testing::u16;
+using testing::u32;
 
 // The index of the default store: per page one node "Active List" with an empty list.
 Bytes defaultIndexBytes() {

@@ -8,35 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/metafile_bytes.h"
+
 namespace corvanta {
 namespace {
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// 16-bit little-endian words.
-Bytes words(std::initializer_list<int> values) {
-    Bytes out;
-    for (int v : values) {
-        out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-    }
-    return out;
-}
-
-// A record: size in words (32 bits), function, then the parameter bytes (an even count).
-Bytes record(std::uint16_t function, const Bytes& params) {
-    const std::size_t size = 3 + params.size() / 2;
-    return concat(
-        {words({static_cast<int>(size & 0xFFFF), static_cast<int>(size >> 16), function}), params});
-}
-Bytes record(std::uint16_t function, std::initializer_list<int> params) {
-    return record(function, words(params));
-}
+using testing::concat;
+using testing::record;
+using testing::rectangle;
+using testing::selectObject;
+using testing::solidBrush;
+using testing::words;
 
 // Placeable header: box 0,0 .. 1000,500 at 1440 per inch (checksum not used by readers).
 const Bytes kPlaceable = {0xD7, 0xCD, 0xC6, 0x9A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE8,
@@ -56,21 +38,12 @@ WmfPicture read(const Bytes& records, int objects = 4) {
     return readWmf(placeableMetafile(records, objects));
 }
 
-// Records used below; parameters are written in the order the file holds them.
-Bytes solidBrush(int r, int g, int b) {
-    return record(0x02FC, {0, r | (g << 8), b, 0});  // CreateBrushIndirect
-}
+// More records; parameters are written in the order the file holds them.
 Bytes pen(int style, int width, int r, int g, int b) {
     return record(0x02FA, {style, width, 0, r | (g << 8), b});  // CreatePenIndirect
 }
-Bytes selectObject(int index) {
-    return record(0x012D, {index});
-}
 Bytes deleteObject(int index) {
     return record(0x01F0, {index});
-}
-Bytes rectangle(int left, int top, int right, int bottom) {
-    return record(0x041B, {bottom, right, top, left});
 }
 Bytes windowOrg(int x, int y) {
     return record(0x020B, {y, x});
