@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +109,20 @@ double medianSeconds(F&& f) {
     return t[t.size() / 2];
 }
 
+// Like medianSeconds, but what run() returns is destroyed after the clock stopped: freeing
+// a loaded store or buffer is not part of a load.
+template <typename F>
+double medianSecondsKeeping(F&& run) {
+    std::vector<double> t;
+    for (int r = 0; r < kRuns; ++r) {
+        auto start = std::chrono::steady_clock::now();
+        auto kept = run();
+        t.push_back(seconds(std::chrono::steady_clock::now() - start));
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
 long statusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -184,25 +199,28 @@ int main() {
         std::fwrite(image.data(), 1, image.size(), f);
         std::fclose(f);
     });
-    const double load = medianSeconds([&] {
-        ClipStore loaded;
+    const double load = medianSecondsKeeping([&] {
+        auto loaded = std::make_unique<ClipStore>();
         StoreEnv env(t.files, t.clock, t.locale, t.pictures);
-        readIndex(env, t.files.readFile(index), loaded);
+        readIndex(env, t.files.readFile(index), *loaded);
+        return loaded;
     });
-    Bytes buffer(size);
-    const double plainRead = medianSeconds([&] {
+    // Plain: fread into a new buffer of the file's size, as a load has to.
+    const double plainRead = medianSecondsKeeping([&] {
+        auto buffer = std::make_unique<Bytes>(size);
         FILE* f = std::fopen(plain.c_str(), "rb");
-        if (std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size())
-            std::abort();
+        if (std::fread(buffer->data(), 1, buffer->size(), f) != buffer->size()) std::abort();
         std::fclose(f);
+        return buffer;
     });
     const long peak = peakLoadBytes(index);
     const double serialiseOnly = medianSeconds([&] { Bytes b = writeIndex(store); });
     const Bytes onDisk = t.files.readFile(index);
-    const double parseOnly = medianSeconds([&] {
-        ClipStore loaded;
+    const double parseOnly = medianSecondsKeeping([&] {
+        auto loaded = std::make_unique<ClipStore>();
         StoreEnv env(t.files, t.clock, t.locale, t.pictures);
-        readIndex(env, onDisk, loaded);
+        readIndex(env, onDisk, *loaded);
+        return loaded;
     });
 
     std::printf("items: %d, index file: %zu bytes\n", kItems, size);
