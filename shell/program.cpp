@@ -44,10 +44,19 @@ void tellRunningInstance(
 Program::Program(ProgramPorts ports)
     : ports_(std::move(ports)),
       engine_(ports_.env, store_, profiles_, state_, settings_, ports_.clipboard, ports_.desktop,
-              ports_.views, [this] {
+              ports_.views,
+              [this] {
                   if (ports_.processPendingEvents)
                       ports_.processPendingEvents();
-              }) {}
+              }),
+      activation_(ActivationPorts{state_, store_, ports_.clipboard, ports_.desktop,
+                                  ports_.pasteKeys, ports_.ui, ports_.activationUi, ports_.platform,
+                                  ports_.messages,
+                                  [this] {
+                                      if (ports_.processPendingEvents)
+                                          ports_.processPendingEvents();
+                                  }}),
+      nickname_(store_, state_) {}
 
 StoreFiles Program::storeFiles() {
     return StoreFiles{state_, ports_.env.files, ports_.messages, paths_.IndexFile,
@@ -57,8 +66,7 @@ StoreFiles Program::storeFiles() {
 // Whatever was on the clipboard before the start is never captured: the program takes the
 // clipboard with one space, and the notice of that change is marked as its own.
 void Program::putStartupTextOnClipboard() {
-    state_.CaptureSuppressed = true;
-    ports_.platform.markOwnClipboardWrites(true);
+    OwnClipboardWrites own(state_, ports_.platform);
     try {
         ClipboardSession session(ports_.clipboard);
         ports_.clipboard.setData(kFormatText, Bytes{' ', 0});
@@ -66,8 +74,6 @@ void Program::putStartupTextOnClipboard() {
         // A clipboard that cannot be taken leaves the old content; it is not captured
         // because the capture starts only at the first show.
     }
-    ports_.platform.markOwnClipboardWrites(false);
-    state_.CaptureSuppressed = false;
 }
 
 bool Program::FormCreate() {
@@ -121,6 +127,28 @@ void Program::firstShow() {
     handShortcutsToHooks();
 }
 
+void Program::startHooks() {
+    ports_.hooks.INIT(ports_.activationUi.mainWindowId());
+    hooksStarted_ = true;
+}
+
+void Program::handShortcutsToHooks() {
+    RebuildShortcutTable();
+}
+
+void Program::stopHooks() {
+    if (!hooksStarted_)
+        return;
+    hooksStarted_ = false;
+    ports_.hooks.TERM();
+}
+
+void Program::RebuildShortcutTable() {
+    if (!hooksStarted_)
+        return;  // INIT clears the hook library's table; the first show hands it over
+    corvanta::RebuildShortcutTable(store_, ports_.hooks);
+}
+
 void Program::FormShow() {
     const bool first = !shownOnce_;
     shownOnce_ = true;
@@ -172,40 +200,63 @@ void Program::Timer1Timer() {
     }
 }
 
-void Program::handleMessage(std::uint32_t msg, std::uint32_t /*wParam*/, std::uint32_t /*lParam*/) {
+void Program::handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32_t /*lParam*/) {
     switch (msg) {
         case UM_ACTIVATE:
             ShowMainWindow();
+            break;
+        case UM_HOTKEY:
+            if (running())
+                activation_.PasteByShortcut(wParam);
+            break;
+        case UM_PASTEKEYS:
+            if (running())
+                activation_.SendPasteKeys();
             break;
         case UM_SHOWTIPS:
             mTipsClick();
             break;
         case UM_HIDE:
-            ports_.ui.hideMainWindow();
+            activation_.bbHideClick();
             break;
         default:
-            // UM_HOTKEY and UM_PASTEKEYS belong to the paste commands.
             break;
     }
+}
+
+bool Program::running() const {
+    // Before the first show has finished the running copy has no window to offer and no
+    // store to paste from; after the end nothing is done any more.
+    return !state_.StartupPending && shownOnce_ && !closed_;
 }
 
 void Program::ShowMainWindow() {
-    // Before the first show has finished the running copy has no window to offer.
-    if (state_.StartupPending || !shownOnce_ || closed_)
-        return;
-    WindowRect r = ports_.ui.mainWindowRect();
-    if (r.left < 0) {
-        WindowRect c = centredOnScreen(r, ports_.ui.screenSize());
-        ports_.ui.moveMainWindow(c.left, c.top);
-    }
-    ports_.ui.showMainWindow();
-    if (ports_.ui.multiWindowVisible())
-        ports_.ui.hideMultiWindow();
-    ports_.ui.activateMainWindow();
+    if (running())
+        activation_.ShowMainWindow();
 }
 
 void Program::HideOnDeactivate() {
-    ports_.ui.hideMainWindow();
+    activation_.HideOnDeactivate();
+}
+
+void Program::bbHideClick() {
+    activation_.bbHideClick();
+}
+
+bool Program::FormKeyDown(int virtualKey) {
+    return activation_.FormKeyDown(virtualKey);
+}
+
+void Program::bbPasteAllToAppClick(PasteSender sender) {
+    if (running())
+        activation_.PasteSelected(sender);
+}
+
+void Program::bbNicknameClick(NicknameForm& form) {
+    if (!running())
+        return;
+    corvanta::bbNicknameClick(ports_.activationUi.SelectedItem(), nickname_, form, ports_.hooks,
+                              [this] { ports_.activationUi.RefreshLists(); });
 }
 
 void Program::mTipsClick() {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "browser/nickname.h"
+#include "shell/activation.h"
 #include "shell/app_paths.h"
 #include "shell/capture_engine.h"
 #include "shell/capture_views.h"
@@ -135,7 +137,12 @@ struct ProgramPorts {
     ShellUi& ui;
     CaptureViews& views;
     ShellPlatform& platform;
-    // Handles the program's queued events once (used while a capture waits for a save).
+    // The main window's views and dialogs as activation and paste use them.
+    ActivationUi& activationUi;
+    PasteKeys& pasteKeys;
+    HookLibrary& hooks;
+    // Handles the program's queued events once (used while a capture waits for a save, and
+    // after the paste keystrokes).
     std::function<void()> processPendingEvents;
 };
 
@@ -165,8 +172,21 @@ public:
     void handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam);
     // UM_ACTIVATE: the window comes up in front, centred when parked.
     void ShowMainWindow();
-    // The program lost activation.
+    // The program lost activation: the window hides and the secondary windows close.
     void HideOnDeactivate();
+    // bbHide and mHide.
+    void bbHideClick();
+    // A key pressed in the main window; true when it was used (Esc hides the window).
+    bool FormKeyDown(int virtualKey);
+    // The four paste commands, told apart by the sender.
+    void bbPasteAllToAppClick(PasteSender sender);
+    // bbNickname and mNickname: the nickname dialog for the selected item; after its Ok the
+    // hook library gets the new shortcut table and the lists are refreshed.
+    void bbNicknameClick(NicknameForm& form);
+    // The table of shortcut letters in use, built from the whole store, to the hook
+    // library. Commands that delete items call it as well, so that a deleted item's letter
+    // is free at once.
+    void RebuildShortcutTable();
     // UM_SHOWTIPS and the menu item mTips.
     void mTipsClick();
 
@@ -187,19 +207,23 @@ public:
     ClipStore& store() { return store_; }
     TAppList& profiles() { return profiles_; }
     CaptureEngine& engine() { return engine_; }
+    Activation& activation() { return activation_; }
+    NicknameDialog& nicknameDialog() { return nickname_; }
     bool capturing() const { return capturing_; }
     // A close request was granted: the program is ending.
     bool ending() const { return closed_; }
 
 private:
     StoreFiles storeFiles();
+    // The first show has finished and the program has not ended.
+    bool running() const;
     void putStartupTextOnClipboard();
     void firstShow();
-    // The hook library and its shortcut table come with the activation gestures; these are
-    // the places in start-up and shutdown where they are started, handed over and stopped.
-    void startHooks() {}
-    void handShortcutsToHooks() {}
-    void stopHooks() {}
+    // The hook library: started with the main window at the first show, handed the
+    // shortcut table once the store is loaded, stopped when the window is gone.
+    void startHooks();
+    void handShortcutsToHooks();
+    void stopHooks();
 
     ProgramPorts ports_;
     ShellState state_;
@@ -209,6 +233,9 @@ private:
     ClipStore store_;
     TAppList profiles_;
     CaptureEngine engine_;
+    Activation activation_;
+    NicknameDialog nickname_;
+    bool hooksStarted_ = false;
     bool created_ = false;
     bool shownOnce_ = false;
     bool capturing_ = false;

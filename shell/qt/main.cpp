@@ -11,13 +11,15 @@
 #include "platform/qt/qt_picture_io.h"
 #include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_desktop.h"
+#include "platform/x11/x11_input.h"
+#include "platform/x11/x11_shell.h"
 #include "shell/program.h"
 #include "shell/qt/event_sources.h"
+#include "shell/qt/hook_library.h"
 #include "shell/qt/main_form.h"
 #include "shell/qt/qt_clock.h"
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/shell_platform.h"
-#include "platform/x11/x11_shell.h"
 
 namespace corvanta {
 namespace {
@@ -38,18 +40,21 @@ int run() {
     std::unique_ptr<X11Shell> x11;
     std::unique_ptr<X11Clipboard> clipboard;
     std::unique_ptr<X11Desktop> desktop;
+    std::unique_ptr<X11Input> input;
     try {
         x11 = std::make_unique<X11Shell>();
         if (x11->runningInstance() != 0)
             return handOverToRunningCopy(*x11, messages);
         clipboard = std::make_unique<X11Clipboard>();
         desktop = std::make_unique<X11Desktop>();
+        input = std::make_unique<X11Input>();
     } catch (const std::exception& e) {
         messages.show(e.what(), MessageType::Error, MessageButtons::Ok);
         return 1;
     }
 
     TMainform mainform(*x11);
+    mainform.useFocus(*input);
     // The running-copy mark names the main window, which exists (unmapped) from here on.
     if (!x11->claimRunning(static_cast<std::uint32_t>(mainform.winId())))
         return handOverToRunningCopy(*x11, messages);
@@ -61,7 +66,9 @@ int run() {
     QtPictureIo pictures(files);
     StoreEnv env(files, clock, locale, pictures);
     DesktopShellPlatform platform(*clipboard);
+    CorvhookLibrary hooks;
     Program program(ProgramPorts{env, messages, *clipboard, *desktop, mainform, mainform, platform,
+                                 mainform, *input, hooks,
                                  [] { QCoreApplication::processEvents(); }});
     mainform.attach(program, env, messages);
     // The form's handlers must not reach the program after it is gone, on every way out.

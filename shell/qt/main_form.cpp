@@ -1,10 +1,11 @@
 #include "shell/qt/main_form.h"
 
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
@@ -12,6 +13,8 @@
 #include <QShowEvent>
 #include <QToolTip>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 namespace corvanta {
 
@@ -25,9 +28,12 @@ TMainform::TMainform(X11Shell& x11) : x11_(x11) {
     tips.setColor(QPalette::ToolTipBase, QColor(255, 255, 232));
     QToolTip::setPalette(tips);
     qApp->installEventFilter(this);
+    qApp->installNativeEventFilter(&focusWatch_);
+    registerSecondaryWindow(SecondaryWindow::fNickname, &fNickname);
 }
 
 TMainform::~TMainform() {
+    qApp->removeNativeEventFilter(&focusWatch_);
     qApp->removeEventFilter(this);
 }
 
@@ -43,7 +49,14 @@ void TMainform::connectBrowser() {
     h.bbManCaptureClick = call(&Program::bbManCaptureClick);
     h.mMultiCaptureClick = call(&Program::mMultiCaptureClick);
     h.mTipsClick = call(&Program::mTipsClick);
-    h.bbHideClick = [this] { hide(); };
+    h.bbHideClick = call(&Program::bbHideClick);
+    // The toolbar button and the menu item of a paste share one hook; both kinds are told
+    // apart by the hook they call.
+    h.bbPasteAllToAppClick = [this] { bbPasteAllToAppClick(PasteSender::bbPasteAllToApp); };
+    h.bbPasteOnlyClick = [this] { bbPasteAllToAppClick(PasteSender::bbPasteOnly); };
+    h.bbNicknameClick = [this] { bbNicknameClick(); };
+    if (browser_->fQuickView)
+        registerSecondaryWindow(SecondaryWindow::fQuickView, browser_->fQuickView.get());
     h.TerminateCorvanta1Click = [this] { requestClose(); };
     auto help = [this]() -> HelpWindow& {
         if (!help_)
@@ -54,9 +67,9 @@ void TMainform::connectBrowser() {
     h.mTopicSearchClick = [help] { help().showSearch(std::string()); };
     h.HowtoUseHelp1Click = [help] { help().showHelpOnHelp(); };
     h.GettingSupport1Click = [help] { help().showContext(777); };
-    // Enter pastes all formats of the selected item.
+    // Enter (of the main keys or the keypad) pastes all formats of the selected item.
     if (QAction* pasteAll = findChild<QAction*>(QStringLiteral("mPasteAllToApp")))
-        pasteAll->setShortcut(QKeySequence(Qt::Key_Return));
+        pasteAll->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
 }
 
 void TMainform::storeLoaded() {
@@ -110,7 +123,11 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     };
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationInactive && program_)
+                // The toolkit reports a loss of the focus a little after it happened; a loss
+                // from before the window was last called up (a quick hide and show) is not
+                // the user going elsewhere.
+                if (state == Qt::ApplicationInactive && program_ &&
+                    focusWatch_.lastFocusOut() > shownAt_)
                     program_->HideOnDeactivate();
             });
     // The end of the X session asks the main window whether it may close, as a close
@@ -157,6 +174,8 @@ ScreenSize TMainform::screenSize() {
 }
 
 void TMainform::showMainWindow() {
+    shownAt_ = focusWatch_.tick();
+    mapPending_ = !isVisible();
     if (isMinimized())
         showNormal();
     else
@@ -166,19 +185,29 @@ void TMainform::showMainWindow() {
 void TMainform::activateMainWindow() {
     raise();
     activateWindow();
-    // Without a window manager nothing hands out the focus.
-    if (!x11_.windowManagerRunning())
+    // A window manager that prevents focus stealing refuses the toolkit's request when the
+    // user last typed into another program (the hotkey never reached this one), and without
+    // a window manager nothing hands out the focus: the focus is given once the window is
+    // mapped. A window that was hidden is mapped only after its next exposure (the toolkit
+    // may not have seen the unmapping yet).
+    focusPending_ = true;
+    if (!mapPending_)
         focusWhenExposed();
 }
 
 void TMainform::focusWhenExposed() {
     QWindow* w = windowHandle();
-    if (w && w->isExposed()) {
-        focusPending_ = false;
-        x11_.focusWindow(static_cast<std::uint32_t>(winId()));
-    } else {
-        focusPending_ = true;
-    }
+    if (!w || !w->isExposed())
+        return;
+    mapPending_ = false;
+    const auto id = static_cast<std::uint32_t>(winId());
+    bool focused = true;
+    if (focus_)
+        focused = focus_->restoreFocus(id);
+    else if (!x11_.windowManagerRunning())
+        x11_.focusWindow(id);
+    // Not mapped after all: the next exposure tries again.
+    focusPending_ = !focused;
 }
 
 void TMainform::flashMultiWindow() {
@@ -216,7 +245,91 @@ bool TMainform::nativeEvent(const QByteArray& eventType, void* message, qintptr*
     return QMainWindow::nativeEvent(eventType, message, result);
 }
 
+bool TMainform::FocusWatch::nativeEventFilter(const QByteArray& eventType, void* message,
+                                              qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+    if ((ev->response_type & 0x7F) != XCB_FOCUS_OUT)
+        return false;
+    const auto* out = reinterpret_cast<const xcb_focus_out_event_t*>(ev);
+    // Grabs (the hook library's key grabs among them) and moves inside a window are no loss.
+    if (out->mode == XCB_NOTIFY_MODE_GRAB || out->mode == XCB_NOTIFY_MODE_UNGRAB ||
+        out->detail == XCB_NOTIFY_DETAIL_INFERIOR || out->detail == XCB_NOTIFY_DETAIL_POINTER)
+        return false;
+    lastFocusOut_ = tick();
+    return false;
+}
+
+bool TMainform::isProgramWindow(std::uint32_t window) {
+    if (window == 0)
+        return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->internalWinId() && static_cast<std::uint32_t>(w->internalWinId()) == window)
+            return true;
+    }
+    return false;
+}
+
+void TMainform::registerSecondaryWindow(SecondaryWindow kind, QWidget* window) {
+    secondary_[kind] = window;
+}
+
+TClipItem* TMainform::SelectedItem() {
+    return browser_ ? browser_->SelectedItem() : nullptr;
+}
+
+void TMainform::focusItemView() {
+    if (browser_)
+        browser_->focusItemView();
+}
+
+void TMainform::UpdateCommands() {
+    if (browser_)
+        browser_->UpdateCommands();
+}
+
+void TMainform::RefreshLists() {
+    if (browser_)
+        browser_->RefreshLists();
+}
+
+bool TMainform::templateEntryVisible() {
+    auto it = secondary_.find(SecondaryWindow::fTEntry);
+    return it != secondary_.end() && it->second && it->second->isVisible();
+}
+
+void TMainform::closeSecondaryWindow(SecondaryWindow kind) {
+    auto it = secondary_.find(kind);
+    if (it == secondary_.end() || !it->second || !it->second->isVisible())
+        return;
+    // A modal dialog ends as cancelled; any other window just closes.
+    if (auto* dialog = qobject_cast<QDialog*>(it->second.data()))
+        dialog->reject();
+    else
+        it->second->close();
+}
+
+void TMainform::bbPasteAllToAppClick(PasteSender sender) {
+    if (program_)
+        program_->bbPasteAllToAppClick(sender);
+}
+
+void TMainform::bbNicknameClick() {
+    if (program_)
+        program_->bbNicknameClick(fNickname);
+}
+
 bool TMainform::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: the main window sees every key pressed in it before its controls do.
+    if (event->type() == QEvent::KeyPress && program_) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && program_->FormKeyDown(kVkEscape))
+                return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip && !toolTips_)
         return true;
     if (event->type() == QEvent::Expose && focusPending_ && watched == windowHandle())

@@ -4,21 +4,26 @@
 // copies and the hook library send to it.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "browser/qt/browser_window.h"
+#include "browser/qt/nickname_form.h"
 #include "help/qt/help_window.h"
+#include "platform/x11/x11_shell.h"
+#include "shell/activation.h"
 #include "shell/program.h"
 #include "shell/qt/multi_form.h"
 #include "shell/qt/tip_dialog.h"
-#include "platform/x11/x11_shell.h"
 
 namespace corvanta {
 
-class TMainform : public QMainWindow, public ShellUi, public CaptureViews {
+class TMainform : public QMainWindow, public ShellUi, public CaptureViews, public ActivationUi {
 public:
     explicit TMainform(X11Shell& x11);
     ~TMainform() override;
@@ -31,6 +36,9 @@ public:
     BrowserUi* browser() { return browser_.get(); }
     // Unbinds them again once the program has ended (before the program goes away).
     void detach() { program_ = nullptr; }
+    // The focus goes to the main window through this when it is called up (the window
+    // manager is asked on the user's behalf, or the focus is set directly).
+    void useFocus(PasteKeys& focus) { focus_ = &focus; }
     // "&Terminate Corvanta", SIGTERM and SIGINT: the close query; the program ends when it
     // lets the window close.
     void requestClose();
@@ -54,6 +62,22 @@ public:
     void placeMultiWindow(int left, int top) override { multi_.move(left, top); }
     void flashMultiWindow() override;
 
+    // ActivationUi: the browser's views, and the secondary windows registered here.
+    std::uint32_t mainWindowId() override { return static_cast<std::uint32_t>(winId()); }
+    bool isProgramWindow(std::uint32_t window) override;
+    TClipItem* SelectedItem() override;
+    void focusItemView() override;
+    void UpdateCommands() override;
+    void RefreshLists() override;
+    bool templateEntryVisible() override;
+    void closeSecondaryWindow(SecondaryWindow window) override;
+
+    // A window that a loss of activation closes (each dialog is registered once).
+    void registerSecondaryWindow(SecondaryWindow kind, QWidget* window);
+
+    // fNickname, created with the window and reused.
+    TfNickname fNickname;
+
     // CaptureViews: a capture refreshes the browser's views.
     void repaintMetafileGrid() override;
     void repaintBitmapGrid() override;
@@ -68,16 +92,38 @@ protected:
 
 private:
     void connectBrowser();
+    void bbPasteAllToAppClick(PasteSender sender);
+    void bbNicknameClick();
     void focusWhenExposed();
 
     X11Shell& x11_;
+    PasteKeys* focus_ = nullptr;
     Program* program_ = nullptr;
     TfMulti multi_;
     TipDialog tips_;
+    std::map<SecondaryWindow, QPointer<QWidget>> secondary_;
     std::unique_ptr<BrowserUi> browser_;
     std::unique_ptr<HelpWindow> help_;
     bool toolTips_ = true;
     bool focusPending_ = false;
+    // Shown from hidden; not exposed since.
+    bool mapPending_ = false;
+
+    // Counts the losses of the X input focus by the program's windows as the server reports
+    // them, on one clock with the calls of the main window.
+    class FocusWatch : public QAbstractNativeEventFilter {
+    public:
+        bool nativeEventFilter(const QByteArray& eventType, void* message,
+                               qintptr* result) override;
+        std::uint64_t tick() { return ++clock_; }
+        std::uint64_t lastFocusOut() const { return lastFocusOut_; }
+
+    private:
+        std::uint64_t clock_ = 0;
+        std::uint64_t lastFocusOut_ = 0;
+    };
+    FocusWatch focusWatch_;
+    std::uint64_t shownAt_ = 0;
     bool flashOn_ = false;
     bool closing_ = false;
 };

@@ -168,6 +168,52 @@ private:
     Log& log_;
 };
 
+// The views and dialogs of the main window as activation uses them; no item is selected.
+class QuietActivationUi : public ActivationUi {
+public:
+    std::uint32_t mainWindowId() override { return 0x400001; }
+    bool isProgramWindow(std::uint32_t window) override { return window == 0x400001; }
+    TClipItem* SelectedItem() override { return selected; }
+    void focusItemView() override {}
+    void UpdateCommands() override {}
+    void RefreshLists() override {}
+    bool templateEntryVisible() override { return false; }
+    void closeSecondaryWindow(SecondaryWindow) override {}
+
+    TClipItem* selected = nullptr;
+};
+
+class LoggingPasteKeys : public PasteKeys {
+public:
+    explicit LoggingPasteKeys(Log& log) : log_(log) {}
+    bool restoreFocus(std::uint32_t window) override {
+        log_.push_back("focus " + std::to_string(window));
+        return true;
+    }
+    void sendPasteKeys() override { log_.push_back("paste keys"); }
+
+private:
+    Log& log_;
+};
+
+class LoggingHooks : public HookLibrary {
+public:
+    explicit LoggingHooks(Log& log) : log_(log) {}
+    void INIT(std::uint32_t window) override { log_.push_back("INIT " + std::to_string(window)); }
+    void TERM() override { log_.push_back("TERM"); }
+    void SETGLOBKEYS(const std::array<unsigned char, 26>& table) override {
+        std::string letters;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (table[i])
+                letters += static_cast<char>('A' + i);
+        }
+        log_.push_back("SETGLOBKEYS " + letters);
+    }
+
+private:
+    Log& log_;
+};
+
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -235,9 +281,12 @@ protected:
     RecordingUi ui{log};
     RecordingViews views{log};
     FakePlatform platform{log};
+    QuietActivationUi activationUi;
+    LoggingPasteKeys keys{log};
+    LoggingHooks hooks{log};
     int pumps = 0;
-    Program program{
-        ProgramPorts{env, messages, clipboard, desktop, ui, views, platform, [this] { ++pumps; }}};
+    Program program{ProgramPorts{env, messages, clipboard, desktop, ui, views, platform,
+                                 activationUi, keys, hooks, [this] { ++pumps; }}};
 };
 
 TEST_F(ProgramTest, FormCreateRunsItsStepsInOrder) {
@@ -567,6 +616,79 @@ TEST_F(ProgramTest, LaterShowCentresAParkedWindow) {
     EXPECT_EQ(ui.rect.left, 416);
     EXPECT_EQ(ui.rect.top, 360);
     EXPECT_EQ(ui.posted.size(), 1u);  // the tips are posted by the first show only
+}
+
+TEST_F(ProgramTest, HookLibraryRunsFromTheFirstShowToTheEnd) {
+    // A stored index whose items hold A (Bitmaps page) and C (Text page, second category).
+    {
+        ClipStore stored;
+        stored.makeDefault();
+        stored.addCategory("Kept");
+        auto text =
+            TTextClipItem::CreateFromBlock(env, std::string("c\0", 2), "x", "editor", 739000.25, 0);
+        text->Shortcut = 'C';
+        stored.page(TextPage).node(2).list.append("Text", std::move(text));
+        auto other =
+            TTextClipItem::CreateFromBlock(env, std::string("a\0", 2), "x", "editor", 739000.5, 0);
+        other->Shortcut = 'A';
+        stored.page(BitmapsPage).node(1).list.append("A", std::move(other));
+        std::filesystem::create_directory(dataDir());
+        files.writeFile(indexFile(), writeIndex(stored));
+    }
+    ASSERT_TRUE(program.FormCreate());
+    // Nothing reaches the hook library before the first show.
+    program.RebuildShortcutTable();
+    EXPECT_FALSE(contains(log, "SETGLOBKEYS AC"));
+    ui.showMainWindow();
+    // INIT with the main window once the store is loaded, the table right after it.
+    EXPECT_LT(indexIn(log, "view text list"), indexIn(log, "INIT 4194305"));
+    EXPECT_EQ(indexIn(log, "SETGLOBKEYS AC"), indexIn(log, "INIT 4194305") + 1);
+    EXPECT_LT(indexIn(log, "SETGLOBKEYS AC"), indexIn(log, "raise main"));
+
+    // Later shows start nothing again.
+    log.clear();
+    program.handleMessage(UM_ACTIVATE, 0, 0);
+    EXPECT_FALSE(contains(log, "INIT 4194305"));
+
+    // A deleted item frees its letter once the table is rebuilt.
+    program.store().page(TextPage).node(2).list.discardAt(0);
+    program.RebuildShortcutTable();
+    EXPECT_EQ(log.back(), "SETGLOBKEYS A");
+
+    ASSERT_TRUE(program.closeMainWindow());
+    log.clear();
+    program.FormDestroy();
+    EXPECT_EQ(log, (Log{"TERM"}));
+}
+
+TEST_F(ProgramTest, HookLibraryIsNotStoppedWhenItNeverStarted) {
+    ASSERT_TRUE(program.FormCreate());
+    program.FormDestroy();
+    EXPECT_FALSE(contains(log, "TERM"));
+}
+
+TEST_F(ProgramTest, ShortcutMessagePastesAndThePostedKeysFollow) {
+    // Before the first show the program has nothing to paste.
+    ASSERT_TRUE(program.FormCreate());
+    program.handleMessage(UM_HOTKEY, 'S', 0);
+    EXPECT_TRUE(ui.posted.empty());
+
+    ui.showMainWindow();
+    auto item = TTextClipItem::CreateFromBlock(env, std::string("regards\0", 8), "x", "editor",
+                                               739000.25, 0);
+    item->Shortcut = 'S';
+    program.store().activeList(TextPage).append("S", std::move(item));
+    ui.posted.clear();
+    program.handleMessage(UM_HOTKEY, 'S', 0);
+    ASSERT_EQ(clipboard.content().size(), 1u);
+    EXPECT_EQ(clipboard.content()[0].data, textData("regards"));
+    EXPECT_EQ(ui.posted, (std::vector<std::uint32_t>{UM_PASTEKEYS}));
+
+    log.clear();
+    const int before = pumps;
+    program.handleMessage(UM_PASTEKEYS, 0, 0);
+    EXPECT_EQ(log, (Log{"focus 7", "paste keys"}));
+    EXPECT_EQ(pumps, before + 1);
 }
 
 TEST(RunningInstance, BoxFirstThenActivation) {

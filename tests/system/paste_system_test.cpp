@@ -1,0 +1,576 @@
+// Calling the program up, hiding it and pasting, with the built program and its hook library
+// copied into a temporary program folder, on a private Xvfb with openbox. xdotool plays the
+// user, a small Qt window is the application that receives the pastes and records what it
+// gets, xclip reads the clipboard. Each step waits for what it needs with a generous guard;
+// no result depends on how long anything takes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store/clip_store.h"
+#include "store/text_clip_item.h"
+#include "tests/fakes/fake_env.h"
+#include "tests/fakes/le_bytes.h"
+#include "tests/system/x11_test_support.h"
+// After the project's headers: the X11 headers define macros such as None and Bool.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using x11test::Child;
+
+constexpr auto kGuard = std::chrono::seconds(20);
+constexpr const char* kMainCaption = "Corvanta V1.0";
+constexpr const char* kNicknameCaption = "Nickname and Keyboard ShortCut";
+constexpr const char* kAppTitle = "Paste target";
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds guard = kGuard) {
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            break;  // a line still being written
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return lines;
+}
+
+std::string percentDecoded(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// The profile file with "<DEFAULT>" asking for Text and for text/html, both Auto, 32 K.
+std::string textAndHtmlProfile() {
+    using testing::str;
+    using testing::u16;
+    Bytes b;
+    u16(b, 0);  // list reserved word
+    u16(b, 1);  // profiles
+    u16(b, 0);  // profile reserved word
+    str(b, "<DEFAULT>");
+    u16(b, 2);  // formats
+    for (const char* name : {"Text", "text/html"}) {
+        u16(b, 0);
+        str(b, name);
+        b.push_back(0);  // Auto
+        u16(b, 32);
+        u16(b, 0);
+        b.push_back(0);  // no priority
+    }
+    return std::string(b.begin(), b.end());
+}
+
+// What the test window recorded.
+struct Record {
+    std::vector<std::string> lines;
+
+    bool has(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::size_t count(const std::string& prefix) const {
+        std::size_t n = 0;
+        for (const std::string& l : lines)
+            n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+    // The field's text after its last change.
+    std::string text() const {
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->rfind("text ", 0) == 0)
+                return percentDecoded(it->substr(5));
+            if (*it == "text")
+                return "";
+        }
+        return "";
+    }
+    std::string joined() const {
+        std::string s;
+        for (const std::string& l : lines)
+            s += "\n  " + l;
+        return s;
+    }
+};
+
+// The program reads another owner's clipboard through properties of the window that owned the
+// clipboard for it before (its start-up text): a deleted property there tells that it read
+// an answer.
+class ClipboardReadWatch {
+public:
+    explicit ClipboardReadWatch(Display* dpy) : dpy_(dpy) {
+        window_ = XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False));
+        XSelectInput(dpy_, window_, PropertyChangeMask);
+        XSync(dpy_, False);
+    }
+    ClipboardReadWatch(const ClipboardReadWatch&) = delete;
+    ClipboardReadWatch& operator=(const ClipboardReadWatch&) = delete;
+
+    bool waitForRead() {
+        return window_ != 0 && waitFor([&] {
+                   while (XPending(dpy_) > 0) {
+                       XEvent ev;
+                       XNextEvent(dpy_, &ev);
+                       if (ev.type == PropertyNotify && ev.xproperty.window == window_ &&
+                           ev.xproperty.state == PropertyDelete)
+                           return true;
+                   }
+                   return false;
+               });
+    }
+
+private:
+    Display* dpy_;
+    Window window_ = 0;
+};
+
+class PasteSystemTest : public ::testing::Test {
+protected:
+    PasteSystemTest() {
+        fs::create_directory(programDir());
+        fs::create_directory(programFile("clipdata"));
+        fs::create_directory(dir.file("home"));
+        fs::create_directory(dir.file("tmp"));
+        fs::create_directory(dir.file("runtime"));
+        fs::permissions(dir.file("runtime"), fs::perms::owner_all);
+        fs::copy_file(CORVANTA_PROGRAM, programFile("corvanta"));
+        fs::copy_file(CORVANTA_HOOK_LIBRARY, programFile("libcorvhook.so"));
+        writeFile(programFile("corvanta.ini"), "[General]\nDayTips=0\n");
+        dpy_ = XOpenDisplay(server.display().c_str());
+        if (!dpy_)
+            throw std::runtime_error("cannot open the test display");
+        // The windows looked at belong to other programs and may go away at any time.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~PasteSystemTest() override {
+        app_.reset();
+        corvanta_.reset();
+        XCloseDisplay(dpy_);
+    }
+
+    std::string programDir() const { return dir.file("prog"); }
+    std::string programFile(const std::string& name) const { return programDir() + "/" + name; }
+    std::string recordFile() const { return dir.file("record.txt"); }
+
+    std::vector<std::string> env() const {
+        std::vector<std::string> e = server.env();
+        e.push_back("HOME=" + dir.file("home"));
+        e.push_back("TMPDIR=" + dir.file("tmp"));
+        e.push_back("XDG_RUNTIME_DIR=" + dir.file("runtime"));
+        e.push_back("QT_QPA_PLATFORM=xcb");
+        return e;
+    }
+    x11test::RunResult run(const std::vector<std::string>& argv) const {
+        return x11test::run(argv, env());
+    }
+    void xdotool(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_EQ(run(argv).status, 0) << "xdotool " << args.front();
+    }
+
+    // A store written with the core library before the program starts.
+    void writeStore(const std::function<void(ClipStore&, StoreEnv&)>& fill) {
+        testing::TestEnv t;
+        t.env.dataDir = programFile("clipdata");
+        ClipStore store;
+        store.makeDefault();
+        fill(store, t.env);
+        const Bytes index = writeIndex(store);
+        writeFile(programFile("clipdata/corvanta.dta"), std::string(index.begin(), index.end()));
+    }
+    ClipStore readStore() {
+        testing::TestEnv t;
+        t.env.dataDir = programFile("clipdata");
+        ClipStore store;
+        const std::string bytes = readFile(programFile("clipdata/corvanta.dta"));
+        EXPECT_FALSE(readIndex(t.env, Bytes(bytes.begin(), bytes.end()), store));
+        return store;
+    }
+
+    std::optional<std::string> visibleWindow(const std::string& name) const {
+        x11test::RunResult r =
+            run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
+        if (r.status != 0 || r.output.empty())
+            return std::nullopt;
+        return r.output.substr(0, r.output.find('\n'));
+    }
+    bool shown(const std::string& name) const { return visibleWindow(name).has_value(); }
+
+    std::optional<std::string> clipboard(const std::string& target = "UTF8_STRING") const {
+        x11test::RunResult r = run({"xclip", "-selection", "clipboard", "-o", "-t", target});
+        if (r.status != 0)
+            return std::nullopt;
+        return r.output;
+    }
+    std::vector<std::string> targets() const { return linesOf(clipboard("TARGETS").value_or("")); }
+
+    // Starts the program and waits until its hooks are in force: Ctrl+0 is pressed until the
+    // main window comes up (before its first show has finished the program ignores it). The
+    // window stays up.
+    void startCorvanta() {
+        corvanta_ =
+            std::make_unique<Child>(std::vector<std::string>{programFile("corvanta")}, env());
+        ASSERT_TRUE(waitFor([&] { return clipboard() == std::optional<std::string>(" "); }))
+            << "the program did not start";
+        bool up = false;
+        for (int attempt = 0; attempt < 10 && !up; ++attempt) {
+            xdotool({"key", "ctrl+0"});
+            up = waitFor([&] { return shown(kMainCaption); }, std::chrono::seconds(3));
+        }
+        ASSERT_TRUE(up) << "Ctrl+0 never called the window up";
+        mainWindow_ = *visibleWindow(kMainCaption);
+    }
+    int endCorvanta() {
+        ::kill(corvanta_->pid(), SIGTERM);
+        return corvanta_->wait();
+    }
+
+    // Starts the test window and makes it the active window.
+    void startApp() {
+        app_ = std::make_unique<Child>(
+            std::vector<std::string>{CORVANTA_PASTE_TEST_WINDOW, kAppTitle, recordFile()}, env());
+        ASSERT_TRUE(waitFor([&] { return record().has("ready") && shown(kAppTitle); }))
+            << "the test window did not come up";
+        appWindow_ = *visibleWindow(kAppTitle);
+        activateApp();
+    }
+    void activateApp() { xdotool({"windowactivate", "--sync", appWindow_}); }
+    Record record() const { return Record{linesOf(readFile(recordFile()))}; }
+    bool appGot(const std::function<bool(const Record&)>& test) const {
+        return waitFor([&] { return test(record()); });
+    }
+
+    // The window manager's frame of a client window and the top extent of it.
+    struct Frame {
+        int x = 0, y = 0;
+        int width = 0, height = 0;
+        int left = 0, top = 0;  // extents
+    };
+    Frame frameOf(const std::string& client) {
+        const Window c = static_cast<Window>(std::stoul(client));
+        Frame f;
+        Window w = c;
+        for (;;) {
+            Window rootReturn = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int n = 0;
+            if (!XQueryTree(dpy_, w, &rootReturn, &parent, &children, &n))
+                break;
+            if (children)
+                XFree(children);
+            if (parent == rootReturn)
+                break;
+            w = parent;
+        }
+        Window rootReturn = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry(dpy_, w, &rootReturn, &f.x, &f.y, &width, &height, &border, &depth);
+        f.width = static_cast<int>(width);
+        f.height = static_cast<int>(height);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* p = nullptr;
+        if (XGetWindowProperty(dpy_, c, XInternAtom(dpy_, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &p) == Success &&
+            p && format == 32 && count == 4) {
+            const long* e = reinterpret_cast<const long*>(p);
+            f.left = static_cast<int>(e[0]);
+            f.top = static_cast<int>(e[2]);
+        }
+        if (p)
+            XFree(p);
+        return f;
+    }
+    // Whether some client (a window manager's menu) holds the pointer grabbed.
+    bool pointerGrabbedByAnother() {
+        const int r = XGrabPointer(dpy_, DefaultRootWindow(dpy_), False, ButtonPressMask,
+                                   GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+        if (r == GrabSuccess)
+            XUngrabPointer(dpy_, CurrentTime);
+        XSync(dpy_, False);
+        return r != GrabSuccess;
+    }
+    void clickAt(int x, int y, int button) {
+        xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+        xdotool({"click", std::to_string(button)});
+    }
+
+    x11test::XServer server;
+    x11test::WindowManager wm{server};
+    x11test::TempDir dir;
+    Display* dpy_ = nullptr;
+    std::unique_ptr<Child> corvanta_;
+    std::unique_ptr<Child> app_;
+    std::string mainWindow_;
+    std::string appWindow_;
+};
+
+TEST_F(PasteSystemTest, CtrlZeroCallsTheWindowUpCentredAndEscHidesIt) {
+    startApp();
+    startCorvanta();
+    // Parked at the start, so centred on the screen.
+    const Frame first = frameOf(mainWindow_);
+    EXPECT_NEAR(first.x + first.width / 2, kScreenWidth / 2, 12);
+    EXPECT_NEAR(first.y + first.height / 2, kScreenHeight / 2, 40);
+    // The application got the keys as well.
+    EXPECT_TRUE(appGot([](const Record& r) { return r.has("key Ctrl+0"); })) << record().joined();
+
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); })) << "Esc did not hide it";
+
+    // Moved by the user, it comes back where it was left; the keypad's 0 calls it up too.
+    xdotool({"key", "ctrl+KP_0"});
+    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); })) << "Ctrl+keypad 0";
+    xdotool({"windowmove", "--sync", mainWindow_, "60", "80"});
+    const Frame moved = frameOf(mainWindow_);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    xdotool({"key", "ctrl+0"});
+    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); }));
+    const Frame again = frameOf(mainWindow_);
+    EXPECT_NEAR(again.x, moved.x, 2);
+    EXPECT_NEAR(again.y, moved.y, 2);
+
+    // No item holds A: Ctrl+Shift+A reaches the application.
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+    xdotool({"key", "ctrl+shift+a"});
+    ASSERT_TRUE(appGot([](const Record& r) { return r.has("key Ctrl+Shift+A"); }))
+        << record().joined();
+    EXPECT_EQ(record().count("paste"), 0u);
+
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
+TEST_F(PasteSystemTest, ShortcutPastesTheItemAndItsLetterNeverArrives) {
+    const std::string text = "Kind regards, the shortcut";
+    writeStore([&](ClipStore& store, StoreEnv& env) {
+        auto item = TTextClipItem::CreateFromBlock(env, text + '\0', "x", "editor", 739000.5, 0);
+        item->Shortcut = 'A';
+        store.activeList(TextPage).append("A", std::move(item));
+    });
+    startApp();
+    startCorvanta();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+
+    xdotool({"key", "ctrl+shift+a"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text; })) << record().joined();
+    EXPECT_EQ(clipboard(), std::optional<std::string>(text));
+    const Record r = record();
+    EXPECT_TRUE(r.has("key Ctrl+V")) << r.joined();
+    EXPECT_FALSE(r.has("key Ctrl+Shift+A")) << r.joined();
+    EXPECT_FALSE(r.has("key A")) << r.joined();
+    EXPECT_FALSE(shown(kMainCaption));
+
+    // A letter no item holds reaches the application, and nothing is pasted.
+    xdotool({"key", "ctrl+shift+b"});
+    ASSERT_TRUE(appGot([](const Record& r) { return r.has("key Ctrl+Shift+B"); }))
+        << record().joined();
+    xdotool({"type", "z"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text + "z"; }))
+        << record().joined();
+    EXPECT_EQ(record().count("paste"), 1u);
+
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
+TEST_F(PasteSystemTest, RightClickOnTheControlMenuBoxCallsTheWindowUpAndIsWithheld) {
+    startApp();
+    startCorvanta();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+
+    const Frame f = frameOf(appWindow_);
+    ASSERT_GT(f.top, 0) << "openbox set no frame extents";
+    clickAt(f.x + f.top / 2, f.y + f.top / 2, 3);
+    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); })) << "the click called nothing up";
+    // Neither the window nor its frame got the click: openbox opens its window menu, which
+    // takes the pointer, on a right press there.
+    EXPECT_FALSE(pointerGrabbedByAnother()) << "a window menu opened";
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+
+    // A click elsewhere passes, and calls nothing up.
+    clickAt(f.x + f.width / 2, f.y + f.height / 2, 3);
+    ASSERT_TRUE(appGot([](const Record& r) { return r.has("button 3"); })) << record().joined();
+    EXPECT_EQ(record().count("button"), 1u) << record().joined();
+    xdotool({"key", "ctrl+shift+b"});  // a barrier: any activation would have come before
+    ASSERT_TRUE(appGot([](const Record& r) { return r.has("key Ctrl+Shift+B"); }));
+    EXPECT_FALSE(shown(kMainCaption));
+
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
+// The tests below go through the browser's views: a row selected in the Text page's list.
+
+TEST_F(PasteSystemTest, EnterPastesAllFormatsInCaptureOrderAndCtrlPOnlyTheSelectedOne) {
+    writeFile(programFile("corvanta.prf"), textAndHtmlProfile());
+    const std::string html = "<p>the <b>captured</b> page</p>";
+    const std::string text = "the captured page";
+    writeFile(dir.file("page.html"), html);
+    writeFile(dir.file("page.txt"), text);
+    startApp();
+    startCorvanta();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+
+    // The source offers the page first, then its text; the program captures both.
+    ClipboardReadWatch reads(dpy_);
+    Child source({CORVANTA_OFFER_HELPER, "text/html::" + dir.file("page.html"),
+                  "UTF8_STRING::" + dir.file("page.txt")},
+                 env(), true);
+    ASSERT_EQ(source.readLine(), "owned");
+    // Once the program reads the source's answer the capture runs, and it ends before the
+    // program handles the next message.
+    ASSERT_TRUE(reads.waitForRead()) << "the program read nothing";
+    xdotool({"key", "ctrl+0"});
+    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); }));
+    xdotool({"key", "space"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text; })) << record().joined();
+    EXPECT_FALSE(shown(kMainCaption));
+    // Both formats, the page first as the source offered it.
+    std::vector<std::string> t = targets();
+    auto at = [&](const std::string& name) {
+        return std::find(t.begin(), t.end(), name) - t.begin();
+    };
+    ASSERT_LT(at("text/html"), static_cast<long>(t.size())) << "no text/html";
+    ASSERT_LT(at("UTF8_STRING"), static_cast<long>(t.size())) << "no text";
+    EXPECT_LT(at("text/html"), at("UTF8_STRING"));
+    EXPECT_EQ(clipboard("text/html"), std::optional<std::string>(html));
+
+    // Ctrl+P: the selected text only.
+    xdotool({"key", "ctrl+0"});
+    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); }));
+    xdotool({"key", "space"});
+    xdotool({"key", "ctrl+p"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text + text; }))
+        << record().joined();
+    t = targets();
+    EXPECT_EQ(at("text/html"), static_cast<long>(t.size())) << "text/html still offered";
+    EXPECT_LT(at("UTF8_STRING"), static_cast<long>(t.size()));
+    EXPECT_EQ(record().count("paste"), 2u);
+
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
+TEST_F(PasteSystemTest, ClickingAnotherWindowHidesTheProgramAndCancelsItsDialog) {
+    writeStore([&](ClipStore& store, StoreEnv& env) {
+        auto item =
+            TTextClipItem::CreateFromBlock(env, std::string("named later\0", 12), "x", "e", 1.5, 0);
+        item->Shortcut = 'K';
+        store.activeList(TextPage).append("K", std::move(item));
+    });
+    startApp();
+    startCorvanta();
+    xdotool({"key", "space"});
+    xdotool({"key", "ctrl+n"});
+    ASSERT_TRUE(waitFor([&] { return shown(kNicknameCaption); })) << "no nickname dialog";
+    xdotool({"type", "--delay", "0", "changed"});
+
+    const Frame f = frameOf(appWindow_);
+    clickAt(f.x + f.width / 2, f.y + f.height / 2, 1);
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption) && !shown(kNicknameCaption); }))
+        << "still shown";
+    EXPECT_TRUE(appGot([](const Record& r) { return r.has("button 1"); }));
+
+    EXPECT_EQ(endCorvanta(), 0);
+    ClipStore store = readStore();
+    ASSERT_EQ(store.activeList(TextPage).size(), 1u);
+    const TClipItem& item = store.activeList(TextPage).item(0);
+    EXPECT_FALSE(item.HasNickname());
+    EXPECT_EQ(item.Shortcut, 'K');
+}
+
+TEST_F(PasteSystemTest, NicknameDialogGivesAShortcutThatPastesAtOnce) {
+    const std::string text = "pasted by the new shortcut";
+    writeStore([&](ClipStore& store, StoreEnv& env) {
+        store.activeList(TextPage).append(
+            "t", TTextClipItem::CreateFromBlock(env, text + '\0', "x", "e", 1.5, 0));
+    });
+    startApp();
+    startCorvanta();
+    xdotool({"key", "space"});
+    xdotool({"key", "ctrl+n"});
+    ASSERT_TRUE(waitFor([&] { return shown(kNicknameCaption); })) << "no nickname dialog";
+    const std::string dialog = *visibleWindow(kNicknameCaption);
+    // The nickname field has the focus; the next control is the shortcut list.
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "0", "Greeting"});
+    xdotool({"key", "Tab"});
+    xdotool({"key", "Down"});  // "<None>" -> "Ctrl+Shift+A"
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kNicknameCaption); }));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+
+    xdotool({"key", "ctrl+shift+a"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text; })) << record().joined();
+    EXPECT_FALSE(record().has("key Ctrl+Shift+A"));
+
+    EXPECT_EQ(endCorvanta(), 0);
+    ClipStore store = readStore();
+    ASSERT_EQ(store.activeList(TextPage).size(), 1u);
+    EXPECT_EQ(store.activeList(TextPage).item(0).Nickname, OptString("Greeting"));
+    EXPECT_EQ(store.activeList(TextPage).item(0).Shortcut, 'A');
+}
+
+}  // namespace
+}  // namespace corvanta
