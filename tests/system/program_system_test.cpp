@@ -187,6 +187,8 @@ protected:
         fs::create_directory(dir.file("runtime"));
         fs::permissions(dir.file("runtime"), fs::perms::owner_all);
         fs::copy_file(CORVANTA_PROGRAM, program());
+        // The program finds its hook library beside it (RUNPATH $ORIGIN).
+        fs::copy_file(CORVANTA_HOOK_LIBRARY, programFile("libcorvhook.so"));
     }
 
     std::string programDir() const { return dir.file("prog"); }
