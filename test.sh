@@ -44,5 +44,8 @@ for entry in "${pids[@]}"; do
   fi
 done
 
+echo "== formatting (clang-format)"
+./tools/check-format.sh || status=1
+
 if [ $status -ne 0 ]; then echo "== FAILED"; else echo "== all tests passed"; fi
 exit $status

@@ -209,7 +209,8 @@ int main() {
     const double plainRead = medianSecondsKeeping([&] {
         auto buffer = std::make_unique<Bytes>(size);
         FILE* f = std::fopen(plain.c_str(), "rb");
-        if (std::fread(buffer->data(), 1, buffer->size(), f) != buffer->size()) std::abort();
+        if (std::fread(buffer->data(), 1, buffer->size(), f) != buffer->size())
+            std::abort();
         std::fclose(f);
         return buffer;
     });
