@@ -11,20 +11,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,11 +26,12 @@
 #include <vector>
 
 #include "hooklib/x11/corvhook.h"
-
-extern char** environ;
+#include "platform/x11/x11_properties.h"
+#include "tests/system/x11_test_support.h"
 
 namespace {
 
+namespace x11test = corvanta::x11test;
 using Clock = std::chrono::steady_clock;
 constexpr auto kGuard = std::chrono::seconds(30);
 
@@ -48,113 +42,6 @@ int msLeft(Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// A child process with this process's environment; stdin, stdout and stderr are /dev/null.
-// passFd, when given, becomes the child's descriptor 3. The destructor ends and reaps it.
-class Child {
-public:
-    explicit Child(std::vector<std::string> argv, int passFd = -1) {
-        std::vector<char*> args;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (passFd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, passFd, 3);
-        const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-            throw std::runtime_error("cannot start " + argv[0]);
-    }
-    ~Child() { stop(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // Waits for the exit; the exit status, or -1.
-    int wait() {
-        int status = 0;
-        const pid_t r = waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return r > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    void stop() {
-        if (pid_ < 0)
-            return;
-        kill(pid_, SIGTERM);
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            usleep(10000);
-        }
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-// Runs a program to its end; its exit status.
-int run(const std::vector<std::string>& argv) {
-    return Child(argv).wait();
-}
-
-// Xvfb on the first free display from :70 on. Xvfb writes the display number to the
-// descriptor of -displayfd once it accepts connections, and exits when the display is taken.
-std::unique_ptr<Child> startXvfb(std::string& display) {
-    for (int n = 70; n < 200; ++n) {
-        struct stat st;
-        if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0)
-            continue;
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            break;
-        // Keep the write end clear of descriptor 3, where the child gets it.
-        const int writeEnd = fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
-        close(fds[1]);
-        auto xvfb = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp",
-                                     "-displayfd", "3", "-screen", "0", "1280x1024x24"},
-            writeEnd);
-        close(writeEnd);
-        std::string answer;
-        const auto deadline = Clock::now() + kGuard;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (poll(&p, 1, msLeft(deadline)) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            answer.push_back(c);
-        close(fds[0]);
-        if (answer == std::to_string(n)) {
-            display = ":" + answer;
-            return xvfb;
-        }
-    }
-    throw std::runtime_error("no free display for Xvfb");
-}
-
-Window windowProperty(Display* dpy, Window w, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window result = None;
-    if (XGetWindowProperty(dpy, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32 && count == 1)
-        result = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return result;
 }
 
 std::vector<long> cardinals(Display* dpy, Window w, Atom property) {
@@ -199,15 +86,12 @@ std::function<bool(const Seen&)> anyOf(Seen::Kind kind) {
 class HookSystemTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        configHome_ = new std::string(std::filesystem::temp_directory_path() /
-                                      ("corvhook-test-" + std::to_string(getpid())));
-        std::filesystem::create_directories(*configHome_);
-        std::string display;
-        xvfb_ = startXvfb(display).release();
-        setenv("DISPLAY", display.c_str(), 1);
+        configHome_ = new x11test::TempDir;
+        xvfb_ = new x11test::XServer;
+        setenv("DISPLAY", xvfb_->display().c_str(), 1);
         // openbox with its default configuration, not the user's.
-        setenv("XDG_CONFIG_HOME", configHome_->c_str(), 1);
-        startOpenbox();
+        setenv("XDG_CONFIG_HOME", configHome_->file("").c_str(), 1);
+        openbox_ = new x11test::WindowManager(*xvfb_);
     }
 
     static void TearDownTestSuite() {
@@ -215,48 +99,8 @@ protected:
         openbox_ = nullptr;
         delete xvfb_;
         xvfb_ = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(*configHome_, ec);
         delete configHome_;
-    }
-
-    // Starts openbox and waits until it manages windows. openbox sets its check window
-    // before it handles requests and drops the map requests that come in between, so a
-    // probe window is mapped again until openbox has framed it.
-    static void startOpenbox() {
-        Display* dpy = XOpenDisplay(nullptr);
-        ASSERT_NE(dpy, nullptr);
-        const Window root = DefaultRootWindow(dpy);
-        XSelectInput(dpy, root, PropertyChangeMask);
-        const Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 10, 10, 0, 0, 0);
-        XSelectInput(dpy, probe, StructureNotifyMask);
-        XSync(dpy, False);
-        openbox_ = new Child({"openbox", "--sm-disable"});
-        const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-        const auto deadline = Clock::now() + kGuard;
-        bool running = false, framed = false;
-        while (!framed && Clock::now() < deadline) {
-            if (!running) {
-                const Window w = windowProperty(dpy, root, check);
-                running = w != None && windowProperty(dpy, w, check) == w;
-                if (running)
-                    XMapWindow(dpy, probe);
-            } else {
-                XMapWindow(dpy, probe);  // again, in case the last request was dropped
-            }
-            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-            if (!XPending(dpy))
-                poll(&p, 1, running ? 100 : msLeft(deadline));
-            while (XPending(dpy)) {
-                XEvent ev;
-                XNextEvent(dpy, &ev);
-                if (ev.type == ReparentNotify && ev.xreparent.window == probe)
-                    framed = true;
-            }
-        }
-        XDestroyWindow(dpy, probe);
-        XCloseDisplay(dpy);
-        ASSERT_TRUE(framed) << "openbox did not start";
+        configHome_ = nullptr;
     }
 
     void SetUp() override {
@@ -306,7 +150,7 @@ protected:
         }
     }
 
-    Window activeWindow() { return windowProperty(dpy_, root_, activeAtom_); }
+    Window activeWindow() { return corvanta::x11::windowProperty(dpy_, root_, activeAtom_); }
 
     void record(const XEvent& ev) {
         switch (ev.type) {
@@ -394,7 +238,7 @@ protected:
     void xdotool(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {"xdotool"};
         argv.insert(argv.end(), args.begin(), args.end());
-        ASSERT_EQ(run(argv), 0) << "xdotool " << args.front();
+        ASSERT_EQ(x11test::run(argv, {}).status, 0) << "xdotool " << args.front();
     }
 
     long keycode(KeySym sym) { return XKeysymToKeycode(dpy_, sym); }
@@ -435,9 +279,9 @@ protected:
         SETGLOBKEYS(table.data());
     }
 
-    static Child* xvfb_;
-    static Child* openbox_;
-    static std::string* configHome_;
+    static x11test::XServer* xvfb_;
+    static x11test::WindowManager* openbox_;
+    static x11test::TempDir* configHome_;
 
     Display* dpy_ = nullptr;
     Window root_ = None, target_ = None, app_ = None;
@@ -446,9 +290,9 @@ protected:
     std::vector<Seen> history_;
 };
 
-Child* HookSystemTest::xvfb_ = nullptr;
-Child* HookSystemTest::openbox_ = nullptr;
-std::string* HookSystemTest::configHome_ = nullptr;
+x11test::XServer* HookSystemTest::xvfb_ = nullptr;
+x11test::WindowManager* HookSystemTest::openbox_ = nullptr;
+x11test::TempDir* HookSystemTest::configHome_ = nullptr;
 
 TEST_F(HookSystemTest, CtrlZeroActivatesAndTheApplicationGetsTheKey) {
     struct Case {
@@ -575,11 +419,10 @@ TEST(HookLifecycle, WithoutADisplayTheCallsReturn) {
 TEST(HookLifecycle, LosingTheServerEndsOnlyTheThread) {
     const char* old = getenv("DISPLAY");
     const std::string saved = old ? old : "";
-    std::string display;
-    std::unique_ptr<Child> xvfb = startXvfb(display);
-    setenv("DISPLAY", display.c_str(), 1);
+    auto xvfb = std::make_unique<x11test::XServer>();
+    setenv("DISPLAY", xvfb->display().c_str(), 1);
     EXPECT_EQ(INIT(1), 1);
-    xvfb->stop();
+    xvfb.reset();
     const std::array<unsigned char, 26> all = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                                1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     SETGLOBKEYS(all.data());

@@ -5,29 +5,21 @@
 // no result depends on how long anything takes.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "store/clip_store.h"
 #include "store/text_clip_item.h"
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/le_bytes.h"
-#include "tests/system/x11_test_support.h"
+#include "tests/system/program_test_support.h"
 // After the project's headers: the X11 headers define macros such as None and Bool.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -36,33 +28,17 @@ namespace corvanta {
 namespace {
 
 namespace fs = std::filesystem;
+using programtest::ClipboardReadWatch;
+using programtest::readFile;
+using programtest::waitFor;
+using programtest::writeFile;
 using x11test::Child;
 
-constexpr auto kGuard = std::chrono::seconds(20);
 constexpr const char* kMainCaption = "Corvanta V1.0";
 constexpr const char* kNicknameCaption = "Nickname and Keyboard ShortCut";
 constexpr const char* kAppTitle = "Paste target";
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds guard = kGuard) {
-    const auto deadline = std::chrono::steady_clock::now() + guard;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -142,48 +118,10 @@ struct Record {
     }
 };
 
-// The program reads another owner's clipboard through properties of the window that owned the
-// clipboard for it before (its start-up text): a deleted property there tells that it read
-// an answer.
-class ClipboardReadWatch {
-public:
-    explicit ClipboardReadWatch(Display* dpy) : dpy_(dpy) {
-        window_ = XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False));
-        XSelectInput(dpy_, window_, PropertyChangeMask);
-        XSync(dpy_, False);
-    }
-    ClipboardReadWatch(const ClipboardReadWatch&) = delete;
-    ClipboardReadWatch& operator=(const ClipboardReadWatch&) = delete;
-
-    bool waitForRead() {
-        return window_ != 0 && waitFor([&] {
-                   while (XPending(dpy_) > 0) {
-                       XEvent ev;
-                       XNextEvent(dpy_, &ev);
-                       if (ev.type == PropertyNotify && ev.xproperty.window == window_ &&
-                           ev.xproperty.state == PropertyDelete)
-                           return true;
-                   }
-                   return false;
-               });
-    }
-
-private:
-    Display* dpy_;
-    Window window_ = 0;
-};
-
-class PasteSystemTest : public ::testing::Test {
+class PasteSystemTest : public programtest::ProgramTest {
 protected:
     PasteSystemTest() {
-        fs::create_directory(programDir());
         fs::create_directory(programFile("clipdata"));
-        fs::create_directory(dir.file("home"));
-        fs::create_directory(dir.file("tmp"));
-        fs::create_directory(dir.file("runtime"));
-        fs::permissions(dir.file("runtime"), fs::perms::owner_all);
-        fs::copy_file(CORVANTA_PROGRAM, programFile("corvanta"));
-        fs::copy_file(CORVANTA_HOOK_LIBRARY, programFile("libcorvhook.so"));
         writeFile(programFile("corvanta.ini"), "[General]\nDayTips=0\n");
         dpy_ = XOpenDisplay(server.display().c_str());
         if (!dpy_)
@@ -197,21 +135,8 @@ protected:
         XCloseDisplay(dpy_);
     }
 
-    std::string programDir() const { return dir.file("prog"); }
-    std::string programFile(const std::string& name) const { return programDir() + "/" + name; }
     std::string recordFile() const { return dir.file("record.txt"); }
 
-    std::vector<std::string> env() const {
-        std::vector<std::string> e = server.env();
-        e.push_back("HOME=" + dir.file("home"));
-        e.push_back("TMPDIR=" + dir.file("tmp"));
-        e.push_back("XDG_RUNTIME_DIR=" + dir.file("runtime"));
-        e.push_back("QT_QPA_PLATFORM=xcb");
-        return e;
-    }
-    x11test::RunResult run(const std::vector<std::string>& argv) const {
-        return x11test::run(argv, env());
-    }
     void xdotool(const std::vector<std::string>& args) const {
         std::vector<std::string> argv = {"xdotool"};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -237,31 +162,16 @@ protected:
         return store;
     }
 
-    std::optional<std::string> visibleWindow(const std::string& name) const {
-        x11test::RunResult r =
-            run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
-        if (r.status != 0 || r.output.empty())
-            return std::nullopt;
-        return r.output.substr(0, r.output.find('\n'));
-    }
     bool shown(const std::string& name) const { return visibleWindow(name).has_value(); }
 
-    std::optional<std::string> clipboard(const std::string& target = "UTF8_STRING") const {
-        x11test::RunResult r = run({"xclip", "-selection", "clipboard", "-o", "-t", target});
-        if (r.status != 0)
-            return std::nullopt;
-        return r.output;
-    }
     std::vector<std::string> targets() const { return linesOf(clipboard("TARGETS").value_or("")); }
 
     // Starts the program and waits until its hooks are in force: Ctrl+0 is pressed until the
     // main window comes up (before its first show has finished the program ignores it). The
     // window stays up.
     void startCorvanta() {
-        corvanta_ =
-            std::make_unique<Child>(std::vector<std::string>{programFile("corvanta")}, env());
-        ASSERT_TRUE(waitFor([&] { return clipboard() == std::optional<std::string>(" "); }))
-            << "the program did not start";
+        corvanta_ = ProgramTest::startCorvanta();
+        ASSERT_TRUE(waitUntilRunning()) << "the program did not start";
         bool up = false;
         for (int attempt = 0; attempt < 10 && !up; ++attempt) {
             xdotool({"key", "ctrl+0"});
@@ -270,10 +180,7 @@ protected:
         ASSERT_TRUE(up) << "Ctrl+0 never called the window up";
         mainWindow_ = *visibleWindow(kMainCaption);
     }
-    int endCorvanta() {
-        ::kill(corvanta_->pid(), SIGTERM);
-        return corvanta_->wait();
-    }
+    int endCorvanta() { return endWithSigterm(*corvanta_); }
 
     // Starts the test window and makes it the active window.
     void startApp() {
@@ -346,9 +253,6 @@ protected:
         xdotool({"click", std::to_string(button)});
     }
 
-    x11test::XServer server;
-    x11test::WindowManager wm{server};
-    x11test::TempDir dir;
     Display* dpy_ = nullptr;
     std::unique_ptr<Child> corvanta_;
     std::unique_ptr<Child> app_;
@@ -409,7 +313,7 @@ TEST_F(PasteSystemTest, ShortcutPastesTheItemAndItsLetterNeverArrives) {
 
     xdotool({"key", "ctrl+shift+a"});
     ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text; })) << record().joined();
-    EXPECT_EQ(clipboard(), std::optional<std::string>(text));
+    EXPECT_EQ(clipboard("UTF8_STRING"), std::optional<std::string>(text));
     const Record r = record();
     EXPECT_TRUE(r.has("key Ctrl+V")) << r.joined();
     EXPECT_FALSE(r.has("key Ctrl+Shift+A")) << r.joined();
@@ -471,7 +375,7 @@ TEST_F(PasteSystemTest, EnterPastesAllFormatsInCaptureOrderAndCtrlPOnlyTheSelect
     activateApp();
 
     // The source offers the page first, then its text; the program captures both.
-    ClipboardReadWatch reads(dpy_);
+    ClipboardReadWatch reads(server.display());
     Child source({CORVANTA_OFFER_HELPER, "text/html::" + dir.file("page.html"),
                   "UTF8_STRING::" + dir.file("page.txt")},
                  env(), true);

@@ -3,58 +3,31 @@
 // with a generous guard; no result depends on how long anything takes.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "shell/ini_file.h"
 #include "store/clip_store.h"
 #include "store/text_clip_item.h"
 #include "tests/fakes/fake_env.h"
-#include "tests/system/x11_test_support.h"
-// After the project's headers: the X11 headers define macros such as None and Bool.
-#include <X11/Xlib.h>
+#include "tests/system/program_test_support.h"
 
 namespace corvanta {
 namespace {
 
 namespace fs = std::filesystem;
+using programtest::ClipboardReadWatch;
+using programtest::readFile;
+using programtest::waitFor;
+using programtest::writeFile;
 using x11test::Child;
-
-// Hang guard of one wait: a stuck step fails the test after this long.
-constexpr auto kGuard = std::chrono::seconds(20);
-
-bool waitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kGuard;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 Bytes asBytes(const std::string& s) {
     return Bytes(s.begin(), s.end());
@@ -134,97 +107,8 @@ std::vector<std::string> filesEndingWith(const std::string& dir, const std::stri
     return found;
 }
 
-// Watches the property changes on the window that owns the clipboard when the watch starts.
-// The program reads another owner's clipboard through properties of that same window, so a
-// deleted property tells that it has read an answer.
-class ClipboardReadWatch {
-public:
-    explicit ClipboardReadWatch(const std::string& display) {
-        dpy_ = XOpenDisplay(display.c_str());
-        if (!dpy_)
-            throw std::runtime_error("cannot open the test display");
-        window_ = XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False));
-        XSelectInput(dpy_, window_, PropertyChangeMask);
-        XSync(dpy_, False);
-    }
-    ~ClipboardReadWatch() { XCloseDisplay(dpy_); }
-    ClipboardReadWatch(const ClipboardReadWatch&) = delete;
-    ClipboardReadWatch& operator=(const ClipboardReadWatch&) = delete;
-
-    bool watching() const { return window_ != 0; }
-    // Forgets what happened so far.
-    void drain() {
-        XSync(dpy_, False);
-        while (XPending(dpy_) > 0) {
-            XEvent ev;
-            XNextEvent(dpy_, &ev);
-        }
-    }
-    // Waits for the next read of an answer.
-    bool waitForRead() {
-        return waitFor([&] {
-            while (XPending(dpy_) > 0) {
-                XEvent ev;
-                XNextEvent(dpy_, &ev);
-                if (ev.type == PropertyNotify && ev.xproperty.state == PropertyDelete)
-                    return true;
-            }
-            return false;
-        });
-    }
-
-private:
-    Display* dpy_ = nullptr;
-    Window window_ = 0;
-};
-
-class ProgramSystemTest : public ::testing::Test {
+class ProgramSystemTest : public programtest::ProgramTest {
 protected:
-    ProgramSystemTest() {
-        fs::create_directory(programDir());
-        fs::create_directory(dir.file("home"));
-        fs::create_directory(dir.file("tmp"));
-        fs::create_directory(dir.file("runtime"));
-        fs::permissions(dir.file("runtime"), fs::perms::owner_all);
-        fs::copy_file(CORVANTA_PROGRAM, program());
-        // The program finds its hook library beside it (RUNPATH $ORIGIN).
-        fs::copy_file(CORVANTA_HOOK_LIBRARY, programFile("libcorvhook.so"));
-    }
-
-    std::string programDir() const { return dir.file("prog"); }
-    std::string program() const { return dir.file("prog/corvanta"); }
-    std::string programFile(const std::string& name) const { return programDir() + "/" + name; }
-
-    std::vector<std::string> env() const {
-        std::vector<std::string> e = server.env();
-        e.push_back("HOME=" + dir.file("home"));
-        e.push_back("TMPDIR=" + dir.file("tmp"));
-        e.push_back("XDG_RUNTIME_DIR=" + dir.file("runtime"));
-        e.push_back("QT_QPA_PLATFORM=xcb");
-        return e;
-    }
-
-    std::unique_ptr<Child> startCorvanta() {
-        return std::make_unique<Child>(std::vector<std::string>{program()}, env());
-    }
-
-    x11test::RunResult run(const std::vector<std::string>& argv) const {
-        return x11test::run(argv, env());
-    }
-
-    // The first visible window whose whole name matches, or nothing.
-    std::optional<std::string> visibleWindow(const std::string& name) const {
-        x11test::RunResult r =
-            run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
-        if (r.status != 0 || r.output.empty())
-            return std::nullopt;
-        return r.output.substr(0, r.output.find('\n'));
-    }
-    std::optional<std::string> waitForWindow(const std::string& name) const {
-        std::optional<std::string> w;
-        waitFor([&] { return (w = visibleWindow(name)).has_value(); });
-        return w;
-    }
     int windowPid(const std::string& window) const {
         x11test::RunResult r = run({"xdotool", "getwindowpid", window});
         return r.status == 0 ? std::atoi(r.output.c_str()) : -1;
@@ -232,18 +116,6 @@ protected:
     void pressReturnIn(const std::string& window) const {
         run({"xdotool", "windowactivate", "--sync", window, "key", "Return"});
     }
-    std::optional<std::string> clipboardText() const {
-        x11test::RunResult r = run({"xclip", "-selection", "clipboard", "-o"});
-        if (r.status != 0)
-            return std::nullopt;
-        return r.output;
-    }
-    // Waits until the program owns the clipboard with its start-up text: it has run its
-    // creation and serves its events.
-    bool waitUntilRunning() const {
-        return waitFor([&] { return clipboardText() == std::optional<std::string>(" "); });
-    }
-
     // Offers a file on the clipboard with xclip (it serves until another program takes the
     // clipboard).
     std::unique_ptr<Child> copyFile(const std::string& path, const std::string& target,
@@ -258,32 +130,6 @@ protected:
         argv.push_back(path);
         return std::make_unique<Child>(argv, env());
     }
-
-    // Sends SIGTERM and waits for the exit; the exit status, or -1.
-    static int endWithSigterm(Child& child) {
-        ::kill(child.pid(), SIGTERM);
-        return waitForExit(child);
-    }
-    static int waitForExit(Child& child) {
-        siginfo_t info{};
-        const bool exited = waitFor([&] {
-            info.si_pid = 0;
-            return ::waitid(P_PID, static_cast<id_t>(child.pid()), &info,
-                            WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                   info.si_pid != 0;
-        });
-        return exited ? child.wait() : -1;
-    }
-    static bool stillRunning(Child& child) {
-        siginfo_t info{};
-        return ::waitid(P_PID, static_cast<id_t>(child.pid()), &info,
-                        WEXITED | WNOHANG | WNOWAIT) == 0 &&
-               info.si_pid == 0;
-    }
-
-    x11test::XServer server;
-    x11test::WindowManager wm{server};
-    x11test::TempDir dir;
 };
 
 TEST_F(ProgramSystemTest, FirstStartWithoutFiles) {
@@ -291,7 +137,7 @@ TEST_F(ProgramSystemTest, FirstStartWithoutFiles) {
     std::optional<std::string> tips = waitForWindow("Corvanta");
     ASSERT_TRUE(tips) << "the tip dialog did not show";
     EXPECT_EQ(windowPid(*tips), corvanta->pid());
-    EXPECT_EQ(clipboardText(), std::optional<std::string>(" "));
+    EXPECT_EQ(clipboard(), std::optional<std::string>(" "));
 
     pressReturnIn(*tips);
     const std::vector<std::pair<std::string, std::string>> sixKeys = {

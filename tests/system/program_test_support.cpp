@@ -1,0 +1,150 @@
+#include "tests/system/program_test_support.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+namespace corvanta::programtest {
+
+namespace fs = std::filesystem;
+using x11test::Child;
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds guard) {
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+ClipboardReadWatch::ClipboardReadWatch(const std::string& display) {
+    dpy_ = XOpenDisplay(display.c_str());
+    if (!dpy_)
+        throw std::runtime_error("cannot open the test display");
+    window_ = XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False));
+    XSelectInput(dpy_, window_, PropertyChangeMask);
+    XSync(dpy_, False);
+}
+
+ClipboardReadWatch::~ClipboardReadWatch() {
+    XCloseDisplay(dpy_);
+}
+
+void ClipboardReadWatch::drain() {
+    XSync(dpy_, False);
+    while (XPending(dpy_) > 0) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+    }
+}
+
+bool ClipboardReadWatch::waitForRead() {
+    return watching() && waitFor([&] {
+               while (XPending(dpy_) > 0) {
+                   XEvent ev;
+                   XNextEvent(dpy_, &ev);
+                   if (ev.type == PropertyNotify && ev.xproperty.window == window_ &&
+                       ev.xproperty.state == PropertyDelete)
+                       return true;
+               }
+               return false;
+           });
+}
+
+ProgramTest::ProgramTest() {
+    fs::create_directory(programDir());
+    fs::create_directory(dir.file("home"));
+    fs::create_directory(dir.file("tmp"));
+    fs::create_directory(dir.file("runtime"));
+    fs::permissions(dir.file("runtime"), fs::perms::owner_all);
+    fs::copy_file(CORVANTA_PROGRAM, program());
+    // The program finds its hook library beside it (RUNPATH $ORIGIN).
+    fs::copy_file(CORVANTA_HOOK_LIBRARY, programFile("libcorvhook.so"));
+}
+
+std::vector<std::string> ProgramTest::env() const {
+    std::vector<std::string> e = server.env();
+    e.push_back("HOME=" + dir.file("home"));
+    e.push_back("TMPDIR=" + dir.file("tmp"));
+    e.push_back("XDG_RUNTIME_DIR=" + dir.file("runtime"));
+    e.push_back("QT_QPA_PLATFORM=xcb");
+    return e;
+}
+
+x11test::RunResult ProgramTest::run(const std::vector<std::string>& argv) const {
+    return x11test::run(argv, env());
+}
+
+std::unique_ptr<Child> ProgramTest::startCorvanta() const {
+    return std::make_unique<Child>(std::vector<std::string>{program()}, env());
+}
+
+std::optional<std::string> ProgramTest::visibleWindow(const std::string& name) const {
+    x11test::RunResult r = run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
+    if (r.status != 0 || r.output.empty())
+        return std::nullopt;
+    return r.output.substr(0, r.output.find('\n'));
+}
+
+std::optional<std::string> ProgramTest::waitForWindow(const std::string& name) const {
+    std::optional<std::string> w;
+    waitFor([&] { return (w = visibleWindow(name)).has_value(); });
+    return w;
+}
+
+std::optional<std::string> ProgramTest::clipboard(const std::string& target) const {
+    std::vector<std::string> argv = {"xclip", "-selection", "clipboard", "-o"};
+    if (!target.empty()) {
+        argv.push_back("-t");
+        argv.push_back(target);
+    }
+    x11test::RunResult r = run(argv);
+    if (r.status != 0)
+        return std::nullopt;
+    return r.output;
+}
+
+bool ProgramTest::waitUntilRunning() const {
+    return waitFor([&] { return clipboard() == std::optional<std::string>(" "); });
+}
+
+int ProgramTest::endWithSigterm(Child& child) {
+    ::kill(child.pid(), SIGTERM);
+    return waitForExit(child);
+}
+
+int ProgramTest::waitForExit(Child& child) {
+    siginfo_t info{};
+    const bool exited = waitFor([&] {
+        info.si_pid = 0;
+        return ::waitid(P_PID, static_cast<id_t>(child.pid()), &info,
+                        WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid != 0;
+    });
+    return exited ? child.wait() : -1;
+}
+
+bool ProgramTest::stillRunning(Child& child) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child.pid()), &info, WEXITED | WNOHANG | WNOWAIT) ==
+               0 &&
+           info.si_pid == 0;
+}
+
+}  // namespace corvanta::programtest
