@@ -170,7 +170,15 @@ bool Program::FormCloseQuery() {
     if (!shownOnce_)
         return true;  // nothing was loaded, so there is nothing to write
     StoreFiles io = storeFiles();
-    return SaveStore(io, store_, profiles_);
+    if (SaveStore(io, store_, profiles_))
+        return true;
+    // A damaged file that could not be kept aside is not overwritten during this run, so
+    // every save fails: the user decides whether to end the program anyway.
+    if (state_.IndexWriteBlocked || state_.ProfileWriteBlocked) {
+        return ports_.messages.show(kCloseWithoutSavingText, MessageType::Confirmation,
+                                    MessageButtons::YesNo) == MessageAnswer::Yes;
+    }
+    return false;
 }
 
 bool Program::closeMainWindow() {

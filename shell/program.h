@@ -37,6 +37,10 @@ inline constexpr std::uint32_t UM_HIDE = 1029;
 
 inline constexpr const char* kProgramTitle = "Corvanta";
 inline constexpr const char* kMainWindowCaption = "Corvanta V1.0";
+inline constexpr const char* kCloseWithoutSavingText =
+    "Corvanta cannot save its clips during this run: a damaged file could not be kept aside "
+    "and is not overwritten.\n\nTerminate Corvanta anyway? What changed since the start "
+    "is not saved; the damaged file stays as it is.";
 inline constexpr int kMainWindowWidth = 448;  // designed size, also the minimum size
 inline constexpr int kMainWindowHeight = 304;
 inline constexpr int kParkedLeft = -1024;  // a left edge below 0 means "parked"

@@ -143,8 +143,13 @@ public:
     MessageAnswer show(const std::string& text, MessageType type, MessageButtons buttons) override {
         log_.push_back("box");
         shown.push_back({text, type, buttons});
-        return MessageAnswer::Ok;
+        if (answers.empty())
+            return MessageAnswer::Ok;
+        MessageAnswer a = answers.front();
+        answers.erase(answers.begin());
+        return a;
     }
+    std::vector<MessageAnswer> answers;  // given in order; then Ok
     struct Shown {
         std::string text;
         MessageType type;
@@ -607,6 +612,28 @@ TEST_F(ProgramTest, FailedSaveKeepsTheProgramRunning) {
     files.healWrites(indexFile());
     EXPECT_TRUE(program.closeMainWindow());
     EXPECT_TRUE(std::filesystem::exists(indexFile()));
+}
+
+TEST_F(ProgramTest, CloseOffersAWayOutWhenADamagedIndexCouldNotBeKept) {
+    // A damaged index that cannot be moved aside: the index is not written during this run,
+    // so every save fails; the close asks instead of keeping the program for ever.
+    std::filesystem::create_directory(dataDir());
+    files.writeFile(indexFile(), Bytes{1, 0, 0});
+    files.failMoveAside();
+    start();
+    ASSERT_TRUE(program.state().IndexWriteBlocked);
+    const Bytes damaged = files.readFile(indexFile());
+
+    messages.shown.clear();
+    messages.answers = {MessageAnswer::Ok, MessageAnswer::No};
+    EXPECT_FALSE(program.closeMainWindow());
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].type, MessageType::Confirmation);
+    EXPECT_EQ(messages.shown[1].buttons, MessageButtons::YesNo);
+
+    messages.answers = {MessageAnswer::Ok, MessageAnswer::Yes};
+    EXPECT_TRUE(program.closeMainWindow());
+    EXPECT_EQ(files.readFile(indexFile()), damaged);  // never overwritten
 }
 
 TEST_F(ProgramTest, LaterShowCentresAParkedWindow) {
