@@ -100,6 +100,26 @@ ClipListView::ClipListView(QWidget* parent) : RightButtonHoldView<QListView>(par
     setLayoutMode(QListView::SinglePass);
 }
 
+void ClipListView::setModel(QAbstractItemModel* model) {
+    QListView::setModel(model);
+    if (model)
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            if (hasFocus())
+                keepACurrentRow();
+        });
+}
+
+void ClipListView::keepACurrentRow() {
+    if (!model() || !selectionModel() || currentIndex().isValid() || model()->rowCount() == 0)
+        return;
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ClipListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    keepACurrentRow();
+}
+
 int ClipListView::selectedRow() const {
     if (!selectionModel())
         return -1;

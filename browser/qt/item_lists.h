@@ -69,6 +69,8 @@ class ClipListView : public RightButtonHoldView<QListView> {
 public:
     explicit ClipListView(QWidget* parent = nullptr);
 
+    void setModel(QAbstractItemModel* model) override;
+
     ViewRowModel* rows() const { return static_cast<ViewRowModel*>(model()); }
     // The selected row, -1 for none.
     int selectedRow() const;
@@ -84,12 +86,17 @@ signals:
     void rightButtonUp();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void rightButtonPressed(QMouseEvent* event) override;
     void rightButtonReleased() override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
 private:
+    // A focused list with rows always has a current row (the first after a refill), so that
+    // the keys act on it at once; it is not selected by this.
+    void keepACurrentRow();
+
     bool quiet_ = false;
 };
 
