@@ -163,6 +163,32 @@ protected:
     }
 
     bool shown(const std::string& name) const { return visibleWindow(name).has_value(); }
+    // Shown and holding the input focus: only then do typed keys reach the window (the window
+    // manager hands the focus over some time after the window is mapped).
+    bool focused(const std::string& name) const {
+        const std::optional<std::string> id = visibleWindow(name);
+        if (!id)
+            return false;
+        const Window want = static_cast<Window>(std::stoul(*id));
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(dpy_, &w, &revert);
+        while (w != 0 && w != PointerRoot) {
+            if (w == want)
+                return true;
+            Window rootReturn = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int n = 0;
+            if (!XQueryTree(dpy_, w, &rootReturn, &parent, &children, &n))
+                return false;
+            if (children)
+                XFree(children);
+            if (w == rootReturn)
+                return false;
+            w = parent;
+        }
+        return false;
+    }
 
     std::vector<std::string> targets() const { return linesOf(clipboard("TARGETS").value_or("")); }
 
@@ -175,7 +201,7 @@ protected:
         bool up = false;
         for (int attempt = 0; attempt < 10 && !up; ++attempt) {
             xdotool({"key", "ctrl+0"});
-            up = waitFor([&] { return shown(kMainCaption); }, std::chrono::seconds(3));
+            up = waitFor([&] { return focused(kMainCaption); }, std::chrono::seconds(3));
         }
         ASSERT_TRUE(up) << "Ctrl+0 never called the window up";
         mainWindow_ = *visibleWindow(kMainCaption);
@@ -275,13 +301,13 @@ TEST_F(PasteSystemTest, CtrlZeroCallsTheWindowUpCentredAndEscHidesIt) {
 
     // Moved by the user, it comes back where it was left; the keypad's 0 calls it up too.
     xdotool({"key", "ctrl+KP_0"});
-    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); })) << "Ctrl+keypad 0";
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); })) << "Ctrl+keypad 0";
     xdotool({"windowmove", "--sync", mainWindow_, "60", "80"});
     const Frame moved = frameOf(mainWindow_);
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
     xdotool({"key", "ctrl+0"});
-    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); }));
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
     const Frame again = frameOf(mainWindow_);
     EXPECT_NEAR(again.x, moved.x, 2);
     EXPECT_NEAR(again.y, moved.y, 2);
@@ -342,7 +368,7 @@ TEST_F(PasteSystemTest, RightClickOnTheControlMenuBoxCallsTheWindowUpAndIsWithhe
     const Frame f = frameOf(appWindow_);
     ASSERT_GT(f.top, 0) << "openbox set no frame extents";
     clickAt(f.x + f.top / 2, f.y + f.top / 2, 3);
-    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); })) << "the click called nothing up";
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); })) << "the click called nothing up";
     // Neither the window nor its frame got the click: openbox opens its window menu, which
     // takes the pointer, on a right press there.
     EXPECT_FALSE(pointerGrabbedByAnother()) << "a window menu opened";
@@ -384,7 +410,7 @@ TEST_F(PasteSystemTest, EnterPastesAllFormatsInCaptureOrderAndCtrlPOnlyTheSelect
     // program handles the next message.
     ASSERT_TRUE(reads.waitForRead()) << "the program read nothing";
     xdotool({"key", "ctrl+0"});
-    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); }));
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
     xdotool({"key", "space"});
     xdotool({"key", "Return"});
     ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text; })) << record().joined();
@@ -401,7 +427,7 @@ TEST_F(PasteSystemTest, EnterPastesAllFormatsInCaptureOrderAndCtrlPOnlyTheSelect
 
     // Ctrl+P: the selected text only.
     xdotool({"key", "ctrl+0"});
-    ASSERT_TRUE(waitFor([&] { return shown(kMainCaption); }));
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
     xdotool({"key", "space"});
     xdotool({"key", "ctrl+p"});
     ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text + text; }))
@@ -425,7 +451,7 @@ TEST_F(PasteSystemTest, ClickingAnotherWindowHidesTheProgramAndCancelsItsDialog)
     startCorvanta();
     xdotool({"key", "space"});
     xdotool({"key", "ctrl+n"});
-    ASSERT_TRUE(waitFor([&] { return shown(kNicknameCaption); })) << "no nickname dialog";
+    ASSERT_TRUE(waitFor([&] { return focused(kNicknameCaption); })) << "no nickname dialog";
     xdotool({"type", "--delay", "0", "changed"});
 
     const Frame f = frameOf(appWindow_);
@@ -452,7 +478,7 @@ TEST_F(PasteSystemTest, NicknameDialogGivesAShortcutThatPastesAtOnce) {
     startCorvanta();
     xdotool({"key", "space"});
     xdotool({"key", "ctrl+n"});
-    ASSERT_TRUE(waitFor([&] { return shown(kNicknameCaption); })) << "no nickname dialog";
+    ASSERT_TRUE(waitFor([&] { return focused(kNicknameCaption); })) << "no nickname dialog";
     const std::string dialog = *visibleWindow(kNicknameCaption);
     // The nickname field has the focus; the next control is the shortcut list.
     xdotool({"key", "ctrl+a"});

@@ -1,5 +1,5 @@
 // The X11 paste keys against a private Xvfb: a window of the test's own records the key
-// events it receives while xdotool holds modifier keys down, and the focus is given back to a
+// events it receives while modifier keys are held down, and the focus is given back to a
 // window with openbox running, without a window manager, and with a window manager's
 // leftovers on the root window.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -23,8 +24,6 @@
 
 namespace corvanta {
 namespace {
-
-using x11test::Child;
 
 // One key event as the window saw it: "press v [Control]".
 std::string describe(const XKeyEvent& e) {
@@ -183,8 +182,7 @@ public:
 
 struct HeldCase {
     const char* name;
-    const char* keydown;            // xdotool's key sequence to hold; nullptr: nothing
-    std::vector<std::string> held;  // keysyms that must be down before the paste
+    std::vector<KeySym> held;  // the keys the user still holds when the paste is sent
 };
 
 TEST(X11InputKeys, ThePasteIsAPlainCtrlVWhateverModifiersAreHeld) {
@@ -198,31 +196,32 @@ TEST(X11InputKeys, ThePasteIsAPlainCtrlVWhateverModifiersAreHeld) {
     const std::vector<std::string> paste = {"press Control_L", "press v [Control]",
                                             "release v [Control]", "release Control_L [Control]"};
     const HeldCase cases[] = {
-        {"nothing held", nullptr, {}},
-        {"Shift held from the hotkey", "shift", {"Shift_L"}},
-        {"Control and Shift held", "ctrl+shift", {"Control_L", "Shift_L"}},
-        {"right Shift and Alt held", "Shift_R+alt", {"Alt_L", "Shift_R"}},
-        {"Super held", "super", {"Super_L"}},
-        {"right Control held", "Control_R", {"Control_R"}},
+        {"nothing held", {}},
+        {"Shift held from the hotkey", {XK_Shift_L}},
+        {"Control and Shift held", {XK_Control_L, XK_Shift_L}},
+        {"right Shift and Alt held", {XK_Shift_R, XK_Alt_L}},
+        {"Super held", {XK_Super_L}},
+        {"right Control held", {XK_Control_R}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<Child> holder;
-        if (c.keydown) {
-            // xdotool stays connected (sleeping) so that its keys stay down meanwhile.
-            holder = std::make_unique<Child>(
-                std::vector<std::string>{"xdotool", "keydown", c.keydown, "sleep", "600"},
-                server.env());
-            ASSERT_TRUE(obs.pumpUntil([&] {
-                const auto down = obs.keysDown();
-                return std::all_of(c.held.begin(), c.held.end(), [&](const std::string& k) {
-                    return std::find(down.begin(), down.end(), k) != down.end();
-                });
-            }));
+        // The test presses the keys itself, so that nothing else can press them again later.
+        std::vector<std::string> held;
+        for (KeySym sym : c.held) {
+            const KeyCode code = XKeysymToKeycode(obs.dpy, sym);
+            ASSERT_NE(code, 0) << XKeysymToString(sym);
+            XTestFakeKeyEvent(obs.dpy, code, True, CurrentTime);
+            held.push_back(XKeysymToString(sym));
         }
-        // xdotool may hold more than asked (Shift_L next to Shift_R): all of it is released.
-        const std::vector<std::string> held = obs.keysDown();
-        ASSERT_TRUE(obs.pumpUntil([&] { return obs.keys.size() == held.size(); }));
+        XSync(obs.dpy, False);
+        // The window has seen every press (a held key may repeat meanwhile).
+        ASSERT_TRUE(obs.pumpUntil([&] {
+            return std::all_of(held.begin(), held.end(), [&](const std::string& k) {
+                return std::any_of(obs.keys.begin(), obs.keys.end(), [&](const std::string& e) {
+                    return e == "press " + k || e.rfind("press " + k + " ", 0) == 0;
+                });
+            });
+        }));
         obs.keys.clear();
 
         input.sendPasteKeys();
