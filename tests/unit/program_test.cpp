@@ -354,7 +354,8 @@ TEST_F(ProgramTest, NoFolderForTheDataStopsTheStart) {
 TEST_F(ProgramTest, UnsafePrivateTemporaryFolderStopsTheStart) {
     platform.facts.programFileWritable = false;
     const std::string priv = dir.file("tmp") + "/corvanta-" + std::to_string(::getuid());
-    ASSERT_EQ(::mkdir(priv.c_str(), 0755), 0);  // open to others
+    ASSERT_EQ(::mkdir(priv.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(priv.c_str(), 0755), 0);  // open to others, whatever the umask
     EXPECT_FALSE(program.FormCreate());
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].type, MessageType::Error);
