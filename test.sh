@@ -12,15 +12,23 @@ echo "== build (build/)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 
+failed_steps=()
+
 echo "== tests"
-ctest --test-dir build --output-on-failure -j "$JOBS" || status=1
+if ! ctest --test-dir build --output-on-failure -j "$JOBS"; then
+  status=1
+  failed_steps+=("tests (build/): $(tr '\n' ' ' < build/Testing/Temporary/LastTestsFailed.log 2>/dev/null)")
+fi
 
 echo "== core tests under AddressSanitizer and UBSan (build-asan/)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANTA_SANITIZE=ON \
   -DCORVANTA_CORE_ONLY=ON >/dev/null
 cmake --build build-asan -j "$JOBS" --target corvanta_unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -L unit --output-on-failure -j "$JOBS" || status=1
+  ctest --test-dir build-asan -L unit --output-on-failure -j "$JOBS" || {
+  status=1
+  failed_steps+=("sanitizer tests (build-asan/): $(tr '\n' ' ' < build-asan/Testing/Temporary/LastTestsFailed.log 2>/dev/null)")
+}
 
 echo "== fuzz targets, 20 s each (build-fuzz/)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -41,11 +49,18 @@ for entry in "${pids[@]}"; do
     echo "fuzz $name: no crash, no sanitizer report, no leak"
   else
     echo "fuzz $name: FAILED"; tail -40 "build-fuzz/fuzz-$name.log"; status=1
+    failed_steps+=("fuzz $name")
   fi
 done
 
 echo "== formatting (clang-format)"
-./tools/check-format.sh || status=1
+./tools/check-format.sh || { status=1; failed_steps+=("formatting"); }
 
-if [ $status -ne 0 ]; then echo "== FAILED"; else echo "== all tests passed"; fi
+# The end of the log names what failed, so a cut log still tells.
+if [ $status -ne 0 ]; then
+  echo "== FAILED"
+  for step in "${failed_steps[@]}"; do echo "   $step"; done
+else
+  echo "== all tests passed"
+fi
 exit $status
