@@ -167,6 +167,29 @@ private slots:
         QVERIFY(ui.mClearCategoryThis->isEnabled());
     }
 
+    // The window is called up with the keyboard and the keys act at once: the focused list
+    // has a current row after a refill (before or after the focus came), none selected.
+    void keysActOnTheFirstRowOfAFocusedList() {
+        BrowserUi& ui = *f->ui;
+        for (bool focusFirst : {true, false}) {
+            ui.FillTextList();
+            if (focusFirst) {
+                ui.focusItemView();
+                ui.FillTextList();
+            } else {
+                ui.TextOutLine->setFocus();
+                ui.focusItemView();
+            }
+            QApplication::processEvents();
+            QCOMPARE(QApplication::focusWidget(), ui.TextList);
+            QCOMPARE(ui.TextList->currentIndex().row(), 0);
+            QCOMPARE(ui.TextList->selectedRow(), -1);
+            QCOMPARE(ui.SelectedItem(), nullptr);
+            QTest::keyClick(ui.TextList, Qt::Key_Space);
+            QCOMPARE(ui.SelectedItem(), &f->store.page(TextPage).node(1).list.item(0));
+        }
+    }
+
     void disabledCommandsDoNotReachTheirHooks() {
         BrowserUi& ui = *f->ui;
         int deletes = 0;
