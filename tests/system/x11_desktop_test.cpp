@@ -6,11 +6,13 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,10 +50,18 @@ protected:
         programs.push_back(std::make_unique<Child>(
             std::vector<std::string>{"xmessage", "-name", "corvtest", "-title", title, "hello"},
             server.env()));
-        const auto found =
-            run({"xdotool", "search", "--sync", "--limit", "1", "--classname", "^corvtest$"},
-                server.env());
-        return static_cast<std::uint32_t>(std::stoul(found.output));
+        // xdotool's search gives up when a window it looks at goes away meanwhile (the
+        // window manager reparents the new one): ask again until it names the window.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const auto found = run(
+                {"xdotool", "search", "--limit", "1", "--classname", "^corvtest$"}, server.env());
+            if (found.status == 0 && !found.output.empty() && std::isdigit(found.output[0]))
+                return static_cast<std::uint32_t>(std::stoul(found.output));
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("xmessage did not come up");
+            poll(nullptr, 0, 20);
+        }
     }
 
     void xdotool(const std::vector<std::string>& args) {
