@@ -617,8 +617,12 @@ bool BrowserUi::eventFilter(QObject* watched, QEvent* event) {
 void BrowserUi::focusItemView() {
     if (!live())
         return;
-    if (QWidget* view = itemView(views_.currentPage))
+    if (QWidget* view = itemView(views_.currentPage)) {
         view->setFocus(Qt::ActiveWindowFocusReason);
+        // The window may get the focus back without a focus-in for the list.
+        if (auto* list = qobject_cast<ClipListView*>(view))
+            list->keepACurrentRow();
+    }
     UpdateCommands();
 }
 

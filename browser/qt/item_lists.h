@@ -70,6 +70,9 @@ public:
     explicit ClipListView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
+    // A focused list with rows always has a current row (the first after a refill), so that
+    // the keys act on it at once; it is not selected by this.
+    void keepACurrentRow();
 
     ViewRowModel* rows() const { return static_cast<ViewRowModel*>(model()); }
     // The selected row, -1 for none.
@@ -93,10 +96,6 @@ protected:
                           const QItemSelection& deselected) override;
 
 private:
-    // A focused list with rows always has a current row (the first after a refill), so that
-    // the keys act on it at once; it is not selected by this.
-    void keepACurrentRow();
-
     bool quiet_ = false;
 };
 
