@@ -23,6 +23,8 @@
 // After the project's headers: the X11 headers define macros such as None and Bool.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace corvanta {
 namespace {
@@ -274,6 +276,20 @@ protected:
         XSync(dpy_, False);
         return r != GrabSuccess;
     }
+    // Presses the keys in order and releases them in reverse, all in one flush: the server
+    // has handled the releases before the program can answer the press. (With xdotool the
+    // program's paste keys could fall between its key events, and its late release of
+    // Control would split the program's Ctrl+V.)
+    void pressTogether(const std::vector<KeySym>& keys) {
+        std::vector<KeyCode> codes;
+        for (KeySym k : keys)
+            codes.push_back(XKeysymToKeycode(dpy_, k));
+        for (KeyCode c : codes)
+            XTestFakeKeyEvent(dpy_, c, True, CurrentTime);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            XTestFakeKeyEvent(dpy_, *it, False, CurrentTime);
+        XSync(dpy_, False);
+    }
     void clickAt(int x, int y, int button) {
         xdotool({"mousemove", std::to_string(x), std::to_string(y)});
         xdotool({"click", std::to_string(button)});
@@ -429,7 +445,7 @@ TEST_F(PasteSystemTest, EnterPastesAllFormatsInCaptureOrderAndCtrlPOnlyTheSelect
     xdotool({"key", "ctrl+0"});
     ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
     xdotool({"key", "space"});
-    xdotool({"key", "ctrl+p"});
+    pressTogether({XK_Control_L, XK_p});
     ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text + text; }))
         << record().joined();
     t = targets();
