@@ -50,12 +50,14 @@ protected:
         programs.push_back(std::make_unique<Child>(
             std::vector<std::string>{"xmessage", "-name", "corvtest", "-title", title, "hello"},
             server.env()));
-        // xdotool's search gives up when a window it looks at goes away meanwhile (the
-        // window manager reparents the new one): ask again until it names the window.
+        // Only a mapped window can take the focus. xdotool's search gives up when a window it
+        // looks at goes away meanwhile (the window manager reparents the new one): ask again
+        // until it names the window.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (;;) {
             const auto found = run(
-                {"xdotool", "search", "--limit", "1", "--classname", "^corvtest$"}, server.env());
+                {"xdotool", "search", "--onlyvisible", "--limit", "1", "--classname", "^corvtest$"},
+                server.env());
             if (found.status == 0 && !found.output.empty() && std::isdigit(found.output[0]))
                 return static_cast<std::uint32_t>(std::stoul(found.output));
             if (std::chrono::steady_clock::now() > deadline)
