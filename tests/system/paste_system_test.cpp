@@ -169,27 +169,7 @@ protected:
     // manager hands the focus over some time after the window is mapped).
     bool focused(const std::string& name) const {
         const std::optional<std::string> id = visibleWindow(name);
-        if (!id)
-            return false;
-        const Window want = static_cast<Window>(std::stoul(*id));
-        Window w = 0;
-        int revert = 0;
-        XGetInputFocus(dpy_, &w, &revert);
-        while (w != 0 && w != PointerRoot) {
-            if (w == want)
-                return true;
-            Window rootReturn = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned int n = 0;
-            if (!XQueryTree(dpy_, w, &rootReturn, &parent, &children, &n))
-                return false;
-            if (children)
-                XFree(children);
-            if (w == rootReturn)
-                return false;
-            w = parent;
-        }
-        return false;
+        return id && x11test::inputFocusWithin(dpy_, std::stoul(*id));
     }
 
     std::vector<std::string> targets() const { return linesOf(clipboard("TARGETS").value_or("")); }

@@ -114,25 +114,7 @@ public:
         return XGetWindowAttributes(dpy, w, &a) && !trap.failed() && a.map_state == IsViewable;
     }
 
-    // Whether the input focus is on w or inside it.
-    bool focusIn(Window w) {
-        Window focus = None;
-        int revert = 0;
-        XGetInputFocus(dpy, &focus, &revert);
-        while (focus != None && focus != PointerRoot && focus != root) {
-            if (focus == w)
-                return true;
-            Window r = None, parent = None;
-            Window* list = nullptr;
-            unsigned int n = 0;
-            if (!XQueryTree(dpy, focus, &r, &parent, &list, &n))
-                return false;
-            if (list)
-                XFree(list);
-            focus = parent;
-        }
-        return false;
-    }
+    bool focusIn(Window w) { return x11test::inputFocusWithin(dpy, w); }
 
     // Handles the events that have come until done() holds; false when the guard ran out.
     bool pumpUntil(const std::function<bool()>& done) {

@@ -350,4 +350,25 @@ RunResult run(const std::vector<std::string>& argv, const std::vector<std::strin
     return result;
 }
 
+bool inputFocusWithin(Display* dpy, Window w) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    while (focus != None && focus != PointerRoot) {
+        if (focus == w)
+            return true;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy, focus, &root, &parent, &children, &n))
+            return false;
+        if (children)
+            XFree(children);
+        if (focus == root)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
+
 }  // namespace corvanta::x11test

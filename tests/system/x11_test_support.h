@@ -12,6 +12,8 @@
 
 #include "platform/x11/x11_clipboard.h"
 
+struct _XDisplay;  // Xlib's Display, without Xlib's macros in every test
+
 namespace corvanta::x11test {
 
 // A program started with its own environment additions. stdout can be kept for reading;
@@ -86,5 +88,8 @@ RunResult runServing(X11Clipboard& clipboard, const std::vector<std::string>& ar
 
 // Runs a program to its end (no clipboard involved); its stdout and status.
 RunResult run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv);
+
+// Whether the input focus is on the window (an Xlib Window) or inside it.
+bool inputFocusWithin(_XDisplay* dpy, unsigned long window);
 
 }  // namespace corvanta::x11test
