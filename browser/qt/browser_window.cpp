@@ -459,6 +459,8 @@ void BrowserUi::storeLoaded() {
     if (!live())
         return;
     rebuildOutlines();
+    // The user's categories start folded on the Text page, so its outline shows the top level.
+    outline(TextPage)->collapseTopLevel();
     RebuildFormatCombo();
     FillTextList();
     RepaintGrids();

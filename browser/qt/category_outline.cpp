@@ -96,6 +96,11 @@ void CategoryOutline::fill(const CategoryTree& tree, int selected) {
     filling_ = false;
 }
 
+void CategoryOutline::collapseTopLevel() {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setExpanded(false);
+}
+
 QTreeWidgetItem* CategoryOutline::itemOfNode(int number) const {
     if (number < 1 || number > nodeCount())
         return nullptr;

@@ -28,6 +28,8 @@ public:
     int selectedNode() const;
     // Selects a node without reporting a click.
     void selectNode(int number);
+    // Collapses every top-level node (the Text page's outline at start-up).
+    void collapseTopLevel();
     // "Parent\Child" of a node; empty for a number that is not a node.
     QString nodePath(int number) const;
 

@@ -200,10 +200,13 @@ private slots:
             QVERIFY(outline.itemOfNode(2)->icon(0).isNull());
             QVERIFY(!outline.itemOfNode(3)->icon(0).isNull());
             QCOMPARE(outline.visualItemRect(outline.itemOfNode(1)).height(), kOutlineRowHeight);
+            // At start-up the Text page shows only its top level; the others show every node.
+            QCOMPARE(outline.itemOfNode(2)->isExpanded(), page != TextPage);
         }
         QCOMPARE(ui.TextList->model()->rowCount(), 1);
         QCOMPARE(ui.TextList->visualRect(ui.TextList->model()->index(0, 0)).height(),
                  kListRowHeight);
+        ui.TextOutLine->itemOfNode(2)->setExpanded(true);
         f->clickNode(*ui.TextOutLine, 3);
         QCOMPARE(ui.views().selectedNode[TextPage], 3);
         QCOMPARE(ui.TextList->model()->rowCount(), 1);
