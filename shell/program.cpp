@@ -7,7 +7,7 @@ namespace corvanta {
 
 const std::array<const char*, 10> kDayTips = {
     "You can move items around by dragging them with the mouse.",
-    "You can assign a system-wide hotkey for an item, that works wherever you are in Windows.",
+    "You can assign a system-wide hotkey for an item, that works wherever you are on the desktop.",
     "If you hold the right mouse button down while on some text or an image you get a "
     "full-size look at what it is.",
     "Assigning nicknames to large graphics can improve performance as Corvanta doesn't need to "

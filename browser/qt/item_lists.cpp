@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "browser/row_text.h"
+
 namespace corvanta {
 
 int ViewRowModel::rowCount(const QModelIndex& parent) const {
@@ -14,7 +16,7 @@ QVariant ViewRowModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole)
         return {};
     const TClipItem* item = itemAt(index.row());
-    return item ? QString::fromStdString(item->GetDisplayName()) : QVariant();
+    return item ? QString::fromStdString(rowText(item->GetDisplayName())) : QVariant();
 }
 
 TClipItem* ViewRowModel::itemAt(int row) const {
@@ -58,7 +60,7 @@ const TClipItem* paintNameRow(QPainter& painter, const QStyleOptionViewItem& opt
     if (item) {
         painter.setFont(rowFont(option, *item));
         drawAtTop(painter, option.rect.left(), option.rect.top(),
-                  QString::fromStdString(item->GetDisplayName()));
+                  QString::fromStdString(rowText(item->GetDisplayName())));
     }
     return item;
 }
