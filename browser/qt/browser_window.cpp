@@ -619,11 +619,17 @@ bool BrowserUi::eventFilter(QObject* watched, QEvent* event) {
 void BrowserUi::focusItemView() {
     if (!live())
         return;
-    if (QWidget* view = itemView(views_.currentPage)) {
+    const int page = views_.currentPage;
+    if (QWidget* view = itemView(page)) {
         view->setFocus(Qt::ActiveWindowFocusReason);
-        // The window may get the focus back without a focus-in for the list.
-        if (auto* list = qobject_cast<ClipListView*>(view))
-            list->keepACurrentRow();
+        // The newest clip is marked, so that Enter pastes it and Down moves to the next one.
+        if (auto* list = qobject_cast<ClipListView*>(view)) {
+            list->selectNewestRow();
+        } else if (ThumbnailGridView* g = grid(page); g && views_.GridItem(page, GridCell{0, 0})) {
+            g->focusCell(GridCell{0, 0});
+            (page == BitmapsPage ? views_.BitMapGridFocus : views_.MetaFileGridFocus) =
+                GridCell{0, 0};
+        }
     }
     UpdateCommands();
 }

@@ -112,9 +112,22 @@ void ClipListView::setModel(QAbstractItemModel* model) {
 }
 
 void ClipListView::keepACurrentRow() {
-    if (!model() || !selectionModel() || currentIndex().isValid() || model()->rowCount() == 0)
+    if (!model() || !selectionModel() || model()->rowCount() == 0)
         return;
-    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    if (currentIndex().isValid()) {
+        if (!selectionModel()->isSelected(currentIndex()))
+            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void ClipListView::selectNewestRow() {
+    if (!model() || !selectionModel() || model()->rowCount() == 0)
+        return;
+    const QModelIndex first = model()->index(0, 0);
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+    scrollTo(first);
 }
 
 void ClipListView::focusInEvent(QFocusEvent* event) {

@@ -70,9 +70,12 @@ public:
     explicit ClipListView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
-    // A focused list with rows always has a current row (the first after a refill), so that
-    // the keys act on it at once; it is not selected by this.
+    // A focused list with rows always has a current row (the first after a refill), and the
+    // current row is the selected one, so that the keys and the item commands act on the row
+    // the user sees marked.
     void keepACurrentRow();
+    // Selects the first row (the newest clip), the list's current row, and shows it.
+    void selectNewestRow();
 
     ViewRowModel* rows() const { return static_cast<ViewRowModel*>(model()); }
     // The selected row, -1 for none.

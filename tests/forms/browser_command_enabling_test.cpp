@@ -75,7 +75,16 @@ private slots:
         QVERIFY(ui.bbViewClipBoard->isEnabled());
         QVERIFY(menusFollowButtons(ui));
         QCOMPARE(ui.SelectedItem(), &f->store.page(TextPage).node(1).list.item(1));
-        // A refill leaves no row selected, and the commands go off with the next update.
+        // A refill of the focused list marks its first row: the commands stay on and act on
+        // the row the user sees marked.
+        QCOMPARE(QApplication::focusWidget(), ui.TextList);
+        ui.FillTextList();
+        ui.UpdateCommands();
+        QCOMPARE(ui.TextList->selectedRow(), 0);
+        QVERIFY(seen(ui).items);
+        QCOMPARE(ui.SelectedItem(), &f->store.page(TextPage).node(1).list.item(0));
+        // Without the focus a refill leaves no row selected, and the commands go off.
+        ui.TextOutLine->setFocus();
         ui.FillTextList();
         ui.UpdateCommands();
         QVERIFY(!seen(ui).items);
@@ -168,7 +177,8 @@ private slots:
     }
 
     // The window is called up with the keyboard and the keys act at once: the focused list
-    // has a current row after a refill (before or after the focus came), none selected.
+    // has its newest row current and selected after a refill (before or after the focus came),
+    // so Enter pastes the newest clip and Down moves to the next one.
     void keysActOnTheFirstRowOfAFocusedList() {
         BrowserUi& ui = *f->ui;
         for (bool focusFirst : {true, false}) {
@@ -183,9 +193,14 @@ private slots:
             QApplication::processEvents();
             QCOMPARE(QApplication::focusWidget(), ui.TextList);
             QCOMPARE(ui.TextList->currentIndex().row(), 0);
-            QCOMPARE(ui.TextList->selectedRow(), -1);
-            QCOMPARE(ui.SelectedItem(), nullptr);
+            QCOMPARE(ui.TextList->selectedRow(), 0);
+            QCOMPARE(ui.SelectedItem(), &f->store.page(TextPage).node(1).list.item(0));
             QTest::keyClick(ui.TextList, Qt::Key_Space);
+            QCOMPARE(ui.SelectedItem(), &f->store.page(TextPage).node(1).list.item(0));
+            QTest::keyClick(ui.TextList, Qt::Key_Down);
+            QCOMPARE(ui.SelectedItem(), &f->store.page(TextPage).node(1).list.item(1));
+            // Calling the window up again marks the newest clip, wherever the user left off.
+            ui.focusItemView();
             QCOMPARE(ui.SelectedItem(), &f->store.page(TextPage).node(1).list.item(0));
         }
     }

@@ -354,6 +354,41 @@ TEST_F(PasteSystemTest, ShortcutPastesTheItemAndItsLetterNeverArrives) {
     EXPECT_EQ(endCorvanta(), 0);
 }
 
+TEST_F(PasteSystemTest, CtrlZeroThenEnterPastesTheNewestClipAndDownTheNextOne) {
+    const std::string newest = "the newest clip";
+    const std::string older = "an older clip";
+    writeStore([&](ClipStore& store, StoreEnv& env) {
+        for (const std::string& t : {newest, older}) {
+            store.activeList(TextPage).append(
+                "Text", TTextClipItem::CreateFromBlock(env, t + '\0', "x", "editor",
+                                                       739000.5 + (t == newest ? 0.1 : 0), 0));
+        }
+    });
+    startApp();
+    startCorvanta();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+
+    // Nothing but the call-up and Enter: the newest clip is marked when the window comes up.
+    xdotool({"key", "ctrl+0"});
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == newest; })) << record().joined();
+    EXPECT_FALSE(shown(kMainCaption));
+
+    // Down moves from the newest to the next one, also after a row was chosen before.
+    xdotool({"key", "ctrl+0"});
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
+    xdotool({"key", "Down"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == newest + older; }))
+        << record().joined();
+    EXPECT_EQ(record().count("paste"), 2u);
+
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
 TEST_F(PasteSystemTest, RightClickOnTheControlMenuBoxCallsTheWindowUpAndIsWithheld) {
     startApp();
     startCorvanta();
