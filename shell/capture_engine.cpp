@@ -195,6 +195,36 @@ void CaptureEngine::insertNew(int page, const char* label, std::unique_ptr<TClip
 }
 
 void CaptureEngine::TrimActiveList(int page, int limit) {
+    if (state_.Holds.active()) {
+        // A dialog may hold one of the surplus items: they stay until it closes.
+        heldTrims_.at(static_cast<std::size_t>(page)) = limit;
+        return;
+    }
+    removeSurplus(page, limit);
+}
+
+void CaptureEngine::trimHeldLists() {
+    Pass trimmed;
+    for (int page = 0; page < kPageCount; ++page) {
+        std::optional<int>& limit = heldTrims_.at(static_cast<std::size_t>(page));
+        if (!limit)
+            continue;
+        const int keep = *limit;
+        limit.reset();
+        const std::size_t before = store_.activeList(page).size();
+        removeSurplus(page, keep);
+        if (store_.activeList(page).size() == before)
+            continue;
+        state_.IndexChanged = true;
+        trimmed.text = trimmed.text || page == TextPage;
+        trimmed.bitmap = trimmed.bitmap || page == BitmapsPage;
+        trimmed.metafile = trimmed.metafile || page == MetafilesPage;
+        trimmed.general = trimmed.general || page == OthersPage;
+    }
+    refreshViews(trimmed);
+}
+
+void CaptureEngine::removeSurplus(int page, int limit) {
     store_.activeList(page).trimTo(limit);
     forgetMergedItemIfGone();
 }

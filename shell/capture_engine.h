@@ -3,10 +3,12 @@
 // capture and multi-capture mode.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/capture_views.h"
@@ -53,7 +55,11 @@ public:
     // SourceCaption and SourceProgram from the active window (both empty without one).
     void RecordSource();
     // Discards items from the end of the page's Active List until at most limit remain.
+    // While a dialog or popup holds an item (ShellState::Holds) the surplus stays in place
+    // and is trimmed by trimHeldLists.
     void TrimActiveList(int page, int limit);
+    // The trims that waited for the holds to end; refreshes the views of the pages trimmed.
+    void trimHeldLists();
 
     void startMultiCapture();
     void endMultiCapture();
@@ -76,6 +82,9 @@ private:
     void CaptureGeneral(Pass& pass, std::uint32_t number, const std::string& name);
     // Inserts a new item at the top of the page's Active List and trims the list.
     void insertNew(int page, const char* label, std::unique_ptr<TClipItem> item, int limit);
+    // Removes the surplus of the page's Active List (the one place that discards trimmed
+    // items, at once or after the holds).
+    void removeSurplus(int page, int limit);
     // Forgets the merged item once it is no longer in the Text Active List.
     void forgetMergedItemIfGone();
     void refreshViews(const Pass& pass);
@@ -92,6 +101,8 @@ private:
 
     TTextClipItem* mergedItem_ = nullptr;
     bool waitingForSave_ = false;
+    // Limit of each page's trim that waits for the holds to end.
+    std::array<std::optional<int>, kPageCount> heldTrims_{};
 };
 
 }  // namespace corvanta

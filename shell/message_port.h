@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shell/shell_state.h"
+
 namespace corvanta {
 
 enum class MessageType { Plain, Information, Warning, Error, Confirmation };
@@ -14,6 +16,21 @@ public:
     virtual ~MessagePort() = default;
     virtual MessageAnswer show(const std::string& text, MessageType type,
                                MessageButtons buttons) = 0;
+};
+
+// The boxes of another port, each one an item hold for as long as it is open: the caller may
+// work with an item after the box, and captures made meanwhile must not free it.
+class HoldingMessages : public MessagePort {
+public:
+    HoldingMessages(MessagePort& boxes, ItemHolds& holds) : boxes_(boxes), holds_(holds) {}
+    MessageAnswer show(const std::string& text, MessageType type, MessageButtons buttons) override {
+        ItemHold hold(holds_);
+        return boxes_.show(text, type, buttons);
+    }
+
+private:
+    MessagePort& boxes_;
+    ItemHolds& holds_;
 };
 
 }  // namespace corvanta

@@ -43,6 +43,7 @@ void tellRunningInstance(
 
 Program::Program(ProgramPorts ports)
     : ports_(std::move(ports)),
+      messages_(ports_.messages, state_.Holds),
       engine_(ports_.env, store_, profiles_, state_, settings_, ports_.clipboard, ports_.desktop,
               ports_.views,
               [this] {
@@ -51,16 +52,19 @@ Program::Program(ProgramPorts ports)
               }),
       activation_(ActivationPorts{state_, store_, ports_.clipboard, ports_.desktop,
                                   ports_.pasteKeys, ports_.ui, ports_.activationUi, ports_.platform,
-                                  ports_.messages,
+                                  messages_,
                                   [this] {
                                       if (ports_.processPendingEvents)
                                           ports_.processPendingEvents();
                                   }}),
-      nickname_(store_, state_) {}
+      nickname_(store_, state_) {
+    // Captures made while a dialog held an item left the surplus of their Active Lists in
+    // place: it goes when the last hold ends.
+    state_.Holds.onLastRelease = [this] { engine_.trimHeldLists(); };
+}
 
 StoreFiles Program::storeFiles() {
-    return StoreFiles{state_, ports_.env.files, ports_.messages, paths_.IndexFile,
-                      paths_.ProfileFile};
+    return StoreFiles{state_, ports_.env.files, messages_, paths_.IndexFile, paths_.ProfileFile};
 }
 
 // Whatever was on the clipboard before the start is never captured: the program takes the
@@ -263,6 +267,7 @@ void Program::bbPasteAllToAppClick(PasteSender sender) {
 void Program::bbNicknameClick(NicknameForm& form) {
     if (!running())
         return;
+    ItemHold hold(state_.Holds);
     corvanta::bbNicknameClick(ports_.activationUi.SelectedItem(), nickname_, form, ports_.hooks,
                               [this] { ports_.activationUi.RefreshLists(); });
 }

@@ -185,7 +185,8 @@ public:
     // The four paste commands, told apart by the sender.
     void bbPasteAllToAppClick(PasteSender sender);
     // bbNickname and mNickname: the nickname dialog for the selected item; after its Ok the
-    // hook library gets the new shortcut table and the lists are refreshed.
+    // hook library gets the new shortcut table and the lists are refreshed. The dialog holds
+    // the item: captures made while it is open trim the Active Lists after it.
     void bbNicknameClick(NicknameForm& form);
     // The table of shortcut letters in use, built from the whole store, to the hook
     // library. Commands that delete items call it as well, so that a deleted item's letter
@@ -206,6 +207,8 @@ public:
     void WriteSettings();
 
     ShellState& state() { return state_; }
+    // The message boxes as the program and its forms show them: each box is an item hold.
+    MessagePort& messages() { return messages_; }
     const Settings& settings() const { return settings_; }
     const AppPaths& paths() const { return paths_; }
     ClipStore& store() { return store_; }
@@ -231,6 +234,7 @@ private:
 
     ProgramPorts ports_;
     ShellState state_;
+    HoldingMessages messages_;
     Settings settings_;
     AppPaths paths_;
     std::uint32_t uid_ = 0;

@@ -3,9 +3,41 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace corvanta {
+
+// Counts the modal loops (dialogs, message boxes) and popups that hold a reference to a clip
+// item. While any is open no item may be freed: the capture leaves the surplus of an Active
+// List in place, and the trim runs when the last hold ends.
+class ItemHolds {
+public:
+    bool active() const { return count_ > 0; }
+    void acquire() { ++count_; }
+    // Ending the last hold runs onLastRelease (the held trims), once the count is back at 0.
+    void release() {
+        if (count_ > 0 && --count_ == 0 && onLastRelease)
+            onLastRelease();
+    }
+
+    std::function<void()> onLastRelease;
+
+private:
+    int count_ = 0;
+};
+
+// A hold for the length of a scope (a modal loop that works with an item).
+class ItemHold {
+public:
+    explicit ItemHold(ItemHolds& holds) : holds_(holds) { holds_.acquire(); }
+    ~ItemHold() { holds_.release(); }
+    ItemHold(const ItemHold&) = delete;
+    ItemHold& operator=(const ItemHold&) = delete;
+
+private:
+    ItemHolds& holds_;
+};
 
 struct ShellState {
     bool IndexChanged = false;          // the store changed; the index file must be written
@@ -23,6 +55,9 @@ struct ShellState {
     // this run, so that nothing more of it is lost.
     bool IndexWriteBlocked = false;
     bool ProfileWriteBlocked = false;
+
+    // The modal loops and popups that hold an item; no item is freed while one is open.
+    ItemHolds Holds;
 };
 
 }  // namespace corvanta

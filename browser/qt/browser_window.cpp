@@ -675,31 +675,31 @@ QPrinter& BrowserUi::printer() {
 }
 
 void BrowserUi::PrinterSetup() {
-    QPrintDialog dialog(&printer(), mainform_);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    if (dialog.exec() == QDialog::Accepted)
-        printerChosen_ = true;
+    PrinterSetupCommand(*this, *holds_);
 }
 
 void BrowserUi::Print() {
-    TClipItem* item = SelectedItem();
-    if (!item || item->kind() == ItemKind::General)
-        return;
-    QPrinter& p = printer();
-    // Without a printer of the system and before any set-up there is nowhere to print:
-    // the set-up dialog comes first.
+    PrintCommand(SelectedItem(), *this, messages_, *holds_);
+}
+
+bool BrowserUi::ready() {
+    // Without a printer of the system and before any set-up there is nowhere to print.
+    const QPrinter& p = printer();
     const bool toFile = p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty();
-    if (!printerChosen_ && !toFile && QPrinterInfo::defaultPrinter().isNull()) {
-        PrinterSetup();
-        if (!printerChosen_)
-            return;
-    }
-    try {
-        if (printItem(*item, p, env_.pictures) == PrintOutcome::TooBig)
-            messages_.show(kTooBigToPrintText, MessageType::Information, MessageButtons::Ok);
-    } catch (const FileError& error) {
-        messages_.show(describe(error), MessageType::Error, MessageButtons::Ok);
-    }
+    return printerChosen_ || toFile || !QPrinterInfo::defaultPrinter().isNull();
+}
+
+bool BrowserUi::runSetupDialog() {
+    QPrintDialog dialog(&printer(), mainform_);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printerChosen_ = true;
+    return true;
+}
+
+PrintOutcome BrowserUi::print(TClipItem& item) {
+    return printItem(item, printer(), env_.pictures);
 }
 
 }  // namespace corvanta

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "browser/print_command.h"
 #include "browser/qt/category_outline.h"
 #include "browser/qt/item_lists.h"
 #include "browser/qt/item_rendering.h"
@@ -30,6 +31,7 @@
 #include "browser/views.h"
 #include "shell/capture_views.h"
 #include "shell/message_port.h"
+#include "shell/shell_state.h"
 #include "store/clip_store.h"
 #include "store/store_env.h"
 
@@ -99,13 +101,17 @@ inline constexpr int kDetailSectionWidth = 217;
 inline constexpr int kFormatSectionWidth = 85;
 inline constexpr int kOtherFormatComboLeft = 120;
 
-class BrowserUi : public QObject, public CaptureViews {
+class BrowserUi : public QObject, public CaptureViews, public ItemPrinter {
     Q_OBJECT
 public:
     // The store the pages show, the surroundings of its items (pictures for the quick view
     // and printing) and the message boxes for file errors and the print refusal.
     BrowserUi(ClipStore& store, StoreEnv& env, MessagePort& messages);
     ~BrowserUi() override;
+
+    // The holds that the print and set-up dialogs take; the program's, so that captures made
+    // while they are open do not free the item (without a call: holds of the browser's own).
+    void useItemHolds(ItemHolds& holds) { holds_ = &holds; }
 
     // Creates the toolbar, the menu (replacing any menu the window had) and the notebook
     // with its pages on the window; the window keeps them. Call once.
@@ -150,6 +156,11 @@ public:
     QPrinter& printer();
     // The platform's printer set-up dialog for that printer.
     void PrinterSetup();
+
+    // ItemPrinter: the printer above as the print command uses it.
+    bool ready() override;
+    bool runSetupDialog() override;
+    PrintOutcome print(TClipItem& item) override;
 
     BrowserViews& views() { return views_; }
     const BrowserViews& views() const { return views_; }
@@ -270,6 +281,8 @@ private:
     QPointer<QWidget> central_;
     std::unique_ptr<QPrinter> printer_;
     bool printerChosen_ = false;
+    ItemHolds ownHolds_;
+    ItemHolds* holds_ = &ownHolds_;
     bool showToolTips_ = true;
     bool installed_ = false;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "browser/print_command.h"
 #include "store/clip_item.h"
 #include "store/picture_io.h"
 
@@ -15,18 +16,8 @@ class QPrinter;
 
 namespace corvanta {
 
-inline constexpr std::int32_t kMaxPrintableTextSize = 32760;
-inline constexpr const char* kTooBigToPrintText =
-    "Too big to print - paste into another application if you want to print this item.";
 inline constexpr const char* kTextPrintTitle = "Corvanta Text Item";
 inline constexpr const char* kGraphicPrintTitle = "Corvanta Graphic Item";
-
-enum class PrintOutcome {
-    Printed,
-    TooBig,         // a text of more than 32760 bytes: nothing printed
-    NotPrintable,   // a general item: nothing printed
-    PrinterFailed,  // the printer could not begin the document
-};
 
 // The lines of a text as they are printed: separated by CR LF, a lone CR or a lone LF; a
 // line break at the very end starts no further line. The text ends at its first zero byte.

@@ -105,7 +105,11 @@ void TMainform::rebuildFormatCombo() {
 
 void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     program_ = &program;
-    browser_ = std::make_unique<BrowserUi>(program.store(), env, messages);
+    // The browser's boxes and print dialogs hold the item they were opened for, as the
+    // program's dialogs do.
+    boxes_ = std::make_unique<HoldingMessages>(messages, program.state().Holds);
+    browser_ = std::make_unique<BrowserUi>(program.store(), env, *boxes_);
+    browser_->useItemHolds(program.state().Holds);
     browser_->install(*this);
     browser_->setShowToolTips(toolTips_);
     connectBrowser();

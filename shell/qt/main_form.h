@@ -102,6 +102,7 @@ private:
     TfMulti multi_;
     TipDialog tips_;
     std::map<SecondaryWindow, QPointer<QWidget>> secondary_;
+    std::unique_ptr<HoldingMessages> boxes_;
     std::unique_ptr<BrowserUi> browser_;
     std::unique_ptr<HelpWindow> help_;
     bool toolTips_ = true;

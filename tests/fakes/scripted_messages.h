@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     MessageAnswer show(const std::string& text, MessageType type, MessageButtons buttons) override;
 
     std::vector<Shown> shown;
+    // Runs while a box is open (after it was recorded, before it is answered): what the
+    // event loop of a real box would handle meanwhile.
+    std::function<void(const Shown&)> whileOpen;
 
 private:
     std::deque<MessageAnswer> answers_;
