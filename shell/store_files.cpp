@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "shell/flag_scope.h"
+#include "store/recovery.h"
 
 namespace corvanta {
 namespace {
@@ -56,11 +57,16 @@ struct Reading {
 };
 
 // A file that exists but is damaged or unreadable: keep it aside, tell the user once.
+// `account` ("starts with ...") says what the program starts with, when there is more to
+// say than that it keeps what it could read.
 void reportDamage(StoreFiles& io, const std::string& path, const std::string& problem,
-                  const Reading& r, bool& blockWrites) {
+                  const Reading& r, bool& blockWrites,
+                  const std::optional<std::string>& account = std::nullopt) {
     std::string text = std::string(r.what) + " " + path + " " + problem + ".\n\n";
     std::optional<std::string> kept = io.files.moveAside(path, ".damaged");
-    if (kept) {
+    if (kept && account) {
+        text += "Corvanta has kept the damaged file as " + *kept + " and " + *account;
+    } else if (kept) {
         text += "Corvanta has kept the damaged file as " + *kept + " and starts with the " +
                 r.contents + " it could read.";
     } else {
@@ -69,8 +75,26 @@ void reportDamage(StoreFiles& io, const std::string& path, const std::string& pr
                     "Corvanta could not keep a copy of the damaged file, so it will not "
                     "write ") +
                 r.newFile + " until the program is restarted.";
+        if (account)
+            text += " It " + *account;
     }
     showError(io, text);
+}
+
+std::string clips(int n) {
+    return n == 1 ? "1 clip" : std::to_string(n) + " clips";
+}
+
+// "starts with the 3 clips it could read, and 2 clips brought back from their item files
+// into the category "Recovered"."
+std::string salvageAccount(int salvaged, int recovered) {
+    std::string text = salvaged == 0 ? "starts with no clips from it"
+                                     : "starts with the " + clips(salvaged) + " it could read";
+    if (recovered > 0) {
+        text += ", and " + clips(recovered) + " brought back from their item files into the " +
+                "category \"" + kRecoveredCategoryName + "\"";
+    }
+    return text + ".";
 }
 
 std::string unreadable(const FileError& e) {
@@ -117,6 +141,8 @@ bool SaveProfiles(StoreFiles& io, const TAppList& profiles) {
 
 LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store) {
     ShellState& s = io.state;
+    // Whatever the index holds, new items are numbered above every item file present.
+    numberAboveItemFiles(env);
     if (!io.files.exists(io.indexFile)) {
         store.makeDefault();
         s.IndexChanged = false;
@@ -141,10 +167,14 @@ LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store) {
         store.makeDefault();
         problem = unreadable(e);
     }
+    // The clips whose item files the damaged index no longer names come back too.
+    const int salvaged = countClips(store);
+    const int recovered = recoverItemFiles(env, store);
     // The recovered store is written at the next save (unless the damaged file could not
     // be kept aside).
     s.IndexChanged = true;
-    reportDamage(io, io.indexFile, problem, kIndex, s.IndexWriteBlocked);
+    reportDamage(io, io.indexFile, problem, kIndex, s.IndexWriteBlocked,
+                 salvageAccount(salvaged, recovered));
     return LoadResult::Damaged;
 }
 

@@ -35,10 +35,12 @@ bool SaveProfiles(StoreFiles& io, const TAppList& profiles);
 
 enum class LoadResult { Missing, Loaded, Damaged };
 
-// Reads the index file into store. Missing: the default store. Damaged or unreadable: the
-// file is moved aside, the store keeps what could be read, IndexChanged is set and one
-// error box tells the user; when the file cannot be moved aside the index is not written
-// again during this run.
+// Reads the index file into store and numbers new items above every item file of DataDir.
+// Missing: the default store. Damaged or unreadable: the file is moved aside, the store
+// keeps what could be read, the text, bitmap and metafile files that it no longer names come
+// back in the category "Recovered", IndexChanged is set and one error box tells the user how
+// many clips were read and recovered; when the file cannot be moved aside the index is not
+// written again during this run.
 LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store);
 
 // Reads the profile file into profiles. Missing: the default profiles and ProfilesChanged.

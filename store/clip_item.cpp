@@ -27,6 +27,11 @@ TClipItem::TClipItem(StoreEnv& env, ByteReader& in) : env_(env) {
     env_.noteLoadedItemNumber(ItemNumber);
 }
 
+TClipItem::TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, OptString program)
+    : CaptureTime(time), ProgramName(std::move(program)), ItemNumber(itemNumber), env_(env) {
+    env_.noteItemFileNumber(itemNumber);
+}
+
 void TClipItem::SaveToStream(ByteWriter& out) const {
     out.u16(reserved);
     out.str(Nickname);

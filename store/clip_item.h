@@ -59,6 +59,9 @@ protected:
               std::uint16_t formatIndex);
     // A loaded item: reads the base record and keeps the stored number.
     TClipItem(StoreEnv& env, ByteReader& in);
+    // An item brought back from an item file that no index names: the file's number, the
+    // first format of a clip of its own.
+    TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, OptString program);
 
     StoreEnv& env_;
 };

@@ -8,8 +8,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "store/byte_stream.h"
+#include "store/clip_time.h"
 
 namespace corvanta {
 
@@ -30,21 +32,38 @@ private:
 // line when there is one: the text that a message box shows for a FileError.
 std::string describe(const FileError& e);
 
+// One name in a folder, examined without following a link.
+struct DirectoryEntry {
+    std::string name;
+    bool regularFile = false;  // a plain file: not a link, folder, device or pipe
+    std::int64_t size = 0;
+    CivilDateTime modified;  // the last change of the content, local time
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // Whole content; throws "Cannot open file %s".
     virtual Bytes readFile(const std::string& path) = 0;
+    // At most maxBytes from the start of the file; throws "Cannot open file %s".
+    virtual Bytes readFilePrefix(const std::string& path, std::size_t maxBytes) = 0;
     // Creates or replaces the file (owner-only); throws "Cannot create file %s".
     virtual void writeFile(const std::string& path, const Bytes& data) = 0;
+    // Creates path as a new owner-only file holding data. Never replaces anything and never
+    // follows a link: returns false, touching nothing, when the name exists (a file, a link
+    // or a folder). Any other failure removes what was written and throws
+    // "Cannot create file %s".
+    virtual bool createNewFile(const std::string& path, const Bytes& data) = 0;
     // Writes a temporary file in the same folder, flushes it to disk and renames it over
-    // path, so that a crash or a full disk leaves either the old or the new file.
+    // path, so that a crash or a full disk leaves either the old or the new file. Neither
+    // write goes through a link: a link at path is replaced itself.
     virtual void writeFileDurably(const std::string& path, const Bytes& data) = 0;
     // The same, with the content produced piece by piece into the writer (no copy of the
     // whole file in memory). An exception from produce leaves the old file as it was.
     virtual void writeFileDurably(const std::string& path,
                                   const std::function<void(ByteWriter&)>& produce) = 0;
-    // False when the file did not exist; other failures are ignored as well.
+    // False when the file did not exist; other failures are ignored as well. A link is
+    // removed itself, never what it points to.
     virtual bool removeFile(const std::string& path) = 0;
     virtual bool exists(const std::string& path) = 0;
     // Length of the file, or nothing when it cannot be examined.
@@ -55,6 +74,9 @@ public:
                                                  const std::string& suffix) = 0;
     // Creates one directory level, owner-only; an existing directory or a failure is ignored.
     virtual void makeDirectory(const std::string& path) = 0;
+    // The entries of a folder (without "." and ".."), in no particular order; nothing when
+    // the folder cannot be read.
+    virtual std::vector<DirectoryEntry> listDirectory(const std::string& path) = 0;
 };
 
 }  // namespace corvanta

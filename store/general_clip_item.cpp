@@ -1,5 +1,7 @@
 #include "store/general_clip_item.h"
 
+#include <algorithm>
+
 namespace corvanta {
 namespace {
 
@@ -35,8 +37,8 @@ std::unique_ptr<TGeneralClipItem> TGeneralClipItem::CreateFromClipboard(
         data.emplace();
     item->Size = static_cast<std::int32_t>(data->size());
     if (item->Size > kInMemoryDataLimit) {
-        item->FileName = env.itemFilePath(item->ItemNumber, ".oth");
-        env.files.writeFile(*item->FileName, *data);
+        // Data that cannot get its file is refused whole (the FileError goes to the caller).
+        item->FileName = env.createItemFile(item->ItemNumber, ItemFileType::General, *data);
     } else {
         item->Data = std::move(*data);
     }
@@ -69,8 +71,19 @@ void TGeneralClipItem::SaveToStream(ByteWriter& out) const {
 }
 
 Bytes TGeneralClipItem::ReadData() const {
-    const std::size_t n = Size > 0 ? static_cast<std::size_t>(Size) : 0;
-    Bytes d = FileName ? env_.files.readFile(*FileName) : Data.value_or(Bytes());
+    return ReadDataPrefix(Size > 0 ? static_cast<std::size_t>(Size) : 0);
+}
+
+Bytes TGeneralClipItem::ReadDataPrefix(std::size_t maxBytes) const {
+    const std::size_t n = std::min(Size > 0 ? static_cast<std::size_t>(Size) : 0, maxBytes);
+    Bytes d;
+    if (FileName) {
+        d = env_.files.readFilePrefix(
+            env_.itemFileOrThrow(FileName, ItemFileType::General, "Cannot open file "), n);
+    } else if (Data) {
+        d.assign(Data->begin(),
+                 Data->begin() + static_cast<std::ptrdiff_t>(std::min(n, Data->size())));
+    }
     // Never more than the item's size; a file shorter than Size gives what it holds.
     if (d.size() > n)
         d.resize(n);
@@ -92,8 +105,8 @@ void TGeneralClipItem::SaveToFile(const std::string& path) {
 }
 
 void TGeneralClipItem::Discard() {
-    if (FileName)
-        env_.files.removeFile(*FileName);
+    if (std::optional<std::string> path = env_.itemFileOf(FileName, ItemFileType::General))
+        env_.files.removeFile(*path);
 }
 
 }  // namespace corvanta

@@ -29,6 +29,8 @@ public:
     // At most Size bytes of data, from the file when there is one (throws FileError), else
     // from Data.
     Bytes ReadData() const;
+    // The first maxBytes of that data at most; only they are read from the file.
+    Bytes ReadDataPrefix(std::size_t maxBytes) const;
 
     std::uint16_t generalReserved = 0;
     OptString FileName;

@@ -35,7 +35,7 @@ std::vector<std::string> BuildHexDump(std::span<const std::uint8_t> data) {
 }
 
 std::vector<std::string> BuildHexDump(const TGeneralClipItem& item) {
-    return BuildHexDump(item.ReadData());
+    return BuildHexDump(item.ReadDataPrefix(kHexDumpMaxBytes));
 }
 
 }  // namespace corvanta

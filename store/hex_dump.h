@@ -23,7 +23,8 @@ inline constexpr std::size_t kHexDumpMaxBytes = kHexDumpBytesPerLine * kHexDumpM
 // UTF-8 on its own); the view decides how to show them.
 std::vector<std::string> BuildHexDump(std::span<const std::uint8_t> data);
 
-// The dump of an item's data, read from its file or memory (throws FileError).
+// The dump of an item's data, read from its file or memory (throws FileError); only the bytes
+// shown are read.
 std::vector<std::string> BuildHexDump(const TGeneralClipItem& item);
 
 }  // namespace corvanta

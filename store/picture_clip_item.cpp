@@ -1,6 +1,13 @@
 #include "store/picture_clip_item.h"
 
 namespace corvanta {
+namespace {
+
+ItemFileType fileTypeOf(PictureKind kind) {
+    return kind == PictureKind::Bitmap ? ItemFileType::Bitmap : ItemFileType::Metafile;
+}
+
+}  // namespace
 
 TPictureClipItem::TPictureClipItem(StoreEnv& env, ByteReader& in) : TClipItem(env, in) {
     pictureReserved = in.reserved();
@@ -27,12 +34,32 @@ std::unique_ptr<TPictureClipItem> TPictureClipItem::CreateFromClipboard(
     } catch (const std::exception&) {
         // The item stays, without a file; it shows as a picture that cannot be loaded.
     }
-    item->FileName =
-        env.itemFilePath(item->ItemNumber, kind == PictureKind::Bitmap ? ".bmp" : ".wmf");
-    if (picture) {
-        env.pictures.save(*picture, *item->FileName);
-        item->Size = static_cast<std::int32_t>(env.files.fileSize(*item->FileName).value_or(0));
+    const ItemFileType type = fileTypeOf(kind);
+    if (!picture) {
+        item->FileName = env.itemFilePath(item->ItemNumber, type);
+        return item;
     }
+    Bytes bytes;
+    try {
+        bytes = env.pictures.fileBytes(*picture);
+    } catch (const std::exception& e) {
+        throw FileError("Cannot create file " + env.itemFilePath(item->ItemNumber, type), e.what());
+    }
+    // A picture that cannot get its file is refused whole (the FileError goes to the caller).
+    item->FileName = env.createItemFile(item->ItemNumber, type, bytes);
+    item->Size = static_cast<std::int32_t>(bytes.size());
+    return item;
+}
+
+std::unique_ptr<TPictureClipItem> TPictureClipItem::FromItemFile(StoreEnv& env,
+                                                                 const ItemFileName& file,
+                                                                 std::int32_t size, double time,
+                                                                 OptString program) {
+    std::unique_ptr<TPictureClipItem> item(
+        new TPictureClipItem(env, file.number, time, std::move(program)));
+    item->Kind = file.type == ItemFileType::Metafile ? PictureKind::Metafile : PictureKind::Bitmap;
+    item->FileName = env.itemFilePath(file.number, fileTypeOf(item->Kind));
+    item->Size = size;
     return item;
 }
 
@@ -46,10 +73,15 @@ std::string TPictureClipItem::GetTypeName() const {
     return Kind == PictureKind::Bitmap ? "Bitmap" : "Metafile";
 }
 
+std::optional<std::string> TPictureClipItem::FilePath() const {
+    return env_.itemFileOf(FileName, fileTypeOf(Kind));
+}
+
 std::string TPictureClipItem::GetSizeText() const {
-    if (!FileName)
+    std::optional<std::string> path = FilePath();
+    if (!path)
         return "0";
-    return std::to_string(env_.files.fileSize(*FileName).value_or(0));
+    return std::to_string(env_.files.fileSize(*path).value_or(0));
 }
 
 void TPictureClipItem::SaveToStream(ByteWriter& out) const {
@@ -64,8 +96,8 @@ bool TPictureClipItem::LoadPicture() {
         return false;
     if (picture)
         return true;
-    if (FileName)
-        picture = env_.pictures.load(*FileName, Kind);
+    if (std::optional<std::string> path = FilePath())
+        picture = env_.pictures.load(*path, Kind);
     if (!picture)
         LoadFailed = true;
     return picture != nullptr;
@@ -100,8 +132,8 @@ void TPictureClipItem::SaveToFile(const std::string& path) {
 }
 
 void TPictureClipItem::Discard() {
-    if (FileName)
-        env_.files.removeFile(*FileName);
+    if (std::optional<std::string> path = FilePath())
+        env_.files.removeFile(*path);
 }
 
 }  // namespace corvanta

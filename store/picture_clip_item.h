@@ -12,11 +12,16 @@ namespace corvanta {
 class TPictureClipItem : public TClipItem {
 public:
     // Takes the clipboard's picture of that kind into a new item file. A picture that cannot
-    // be taken still gives an item (Size 0, nothing written under FileName).
+    // be taken still gives an item (Size 0, nothing written under FileName); one that cannot
+    // be encoded or written is refused with a FileError, leaving no file.
     static std::unique_ptr<TPictureClipItem> CreateFromClipboard(
         StoreEnv& env, Clipboard& clipboard, OptString caption, OptString program, double time,
         std::uint16_t formatIndex, PictureKind kind);
     static std::unique_ptr<TPictureClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
+    // An item for the bitmap or metafile file `file` of DataDir that no index names.
+    static std::unique_ptr<TPictureClipItem> FromItemFile(StoreEnv& env, const ItemFileName& file,
+                                                          std::int32_t size, double time,
+                                                          OptString program);
 
     ItemKind kind() const override { return ItemKind::Picture; }
     std::string GetDisplayName() const override;
@@ -28,6 +33,9 @@ public:
     bool PutOnClipboard(Clipboard& clipboard) override;
     void SaveToFile(const std::string& path) override;
 
+    // Where the item file is (DataDir and the stored name's last component); nothing when
+    // FileName is absent or names no picture file of this kind.
+    std::optional<std::string> FilePath() const;
     // Loads the item file into picture unless a load failed before; a failure sets
     // LoadFailed and reaches no one. Returns whether a picture is loaded.
     bool LoadPicture();
@@ -44,6 +52,8 @@ private:
                      std::uint16_t formatIndex)
         : TClipItem(env, std::move(caption), std::move(program), time, formatIndex) {}
     TPictureClipItem(StoreEnv& env, ByteReader& in);
+    TPictureClipItem(StoreEnv& env, std::int32_t itemNumber, double time, OptString program)
+        : TClipItem(env, itemNumber, time, std::move(program)) {}
     // Loads the picture for one operation and frees it again on every way out.
     template <typename F>
     void withPicture(F&& use);

@@ -26,7 +26,11 @@ public:
     virtual std::unique_ptr<Picture> fromClipboard(Clipboard& clipboard, PictureKind kind) = 0;
     // An item file; nothing when it is missing, unreadable or corrupt.
     virtual std::unique_ptr<Picture> load(const std::string& path, PictureKind kind) = 0;
-    // Writes the item-file format of the picture's kind; throws FileError.
+    // The bytes of the item-file format of the picture's kind; throws std::exception when
+    // the picture cannot be encoded.
+    virtual Bytes fileBytes(const Picture& picture) = 0;
+    // Writes the item-file format of the picture's kind to a file the user chose (an existing
+    // file is replaced); throws FileError.
     virtual void save(const Picture& picture, const std::string& path) = 0;
     // Puts the picture on the (open) clipboard in the formats of its kind.
     virtual void toClipboard(const Picture& picture, Clipboard& clipboard) = 0;

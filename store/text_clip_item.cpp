@@ -14,6 +14,8 @@ constexpr std::size_t kInMemoryTextLimit = 1024;  // larger texts live in a file
 constexpr std::int32_t kExpansionLimit = 32760;   // texts from here on are pasted as stored
 constexpr std::int32_t kSearchLimit = 32760;      // bytes searched by ContainsText
 constexpr std::size_t kPreviewBytes = 62;
+// The longest text an index record holds whole (a 16-bit length with the terminator).
+constexpr std::size_t kLongestStoredString = 65534;
 
 Bytes toBytes(std::string_view s) {
     return Bytes(s.begin(), s.end());
@@ -77,13 +79,37 @@ std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env, std
     const std::size_t length = measureTextLength(block);
     item->Size = static_cast<std::int32_t>(length);
     if (length > kInMemoryTextLimit) {
-        item->FileName = env.itemFilePath(item->ItemNumber, ".txt");
-        env.files.writeFile(*item->FileName, toBytes(block.substr(0, length)));
+        const std::string_view text = block.substr(0, length);
+        try {
+            item->FileName =
+                env.createItemFile(item->ItemNumber, ItemFileType::Text, toBytes(text));
+        } catch (const FileError& e) {
+            // A text that cannot get its file (a full disk) is kept in memory, and so in the
+            // index, when the index can hold it; the capture goes on and the caller learns why.
+            std::string inMemory = upToZero(text);
+            if (inMemory.size() > kLongestStoredString)
+                throw;
+            item->TextData = std::move(inMemory);
+            env.lastWriteProblem = e;
+        }
     } else {
         item->TextData = upToZero(block);
     }
     item->Preview =
         std::string(utf8Prefix(upToZero(block.substr(0, kPreviewBytes + 4)), kPreviewBytes));
+    return item;
+}
+
+std::unique_ptr<TTextClipItem> TTextClipItem::FromItemFile(StoreEnv& env, const ItemFileName& file,
+                                                           std::int32_t size, double time,
+                                                           OptString program) {
+    std::unique_ptr<TTextClipItem> item(
+        new TTextClipItem(env, file.number, time, std::move(program)));
+    item->FileName = env.itemFilePath(file.number, ItemFileType::Text);
+    item->Size = size;
+    Bytes start = env.files.readFilePrefix(*item->FileName, kPreviewBytes + 4);
+    start.push_back(0);
+    item->Preview = previewOf(reinterpret_cast<const char*>(start.data()));
     return item;
 }
 
@@ -113,7 +139,8 @@ FetchedText TTextClipItem::GetText() {
         Size = static_cast<std::int32_t>(TextData->size());
         return FetchedText(TextData->c_str(), TextData->size(), nullptr);
     }
-    Bytes content = env_.files.readFile(*FileName);
+    Bytes content = env_.files.readFile(
+        env_.itemFileOrThrow(FileName, ItemFileType::Text, "Cannot open file "));
     const std::size_t n = content.size();
     std::unique_ptr<char[]> block(new char[n + 1]());
     if (n > 0)
@@ -124,14 +151,17 @@ FetchedText TTextClipItem::GetText() {
 }
 
 void TTextClipItem::SetText(std::string_view text) {
-    TextData.reset();
     if (!FileName) {
         TextData = std::string(text);
     } else {
-        env_.files.removeFile(*FileName);
+        const std::string path =
+            env_.itemFileOrThrow(FileName, ItemFileType::Text, "Cannot create file ");
         Bytes content = toBytes(text);
         content.push_back(0);
-        env_.files.writeFile(*FileName, content);
+        // Written beside the old file and renamed over it: a failed write keeps the old text,
+        // and a link under the name is replaced, never written through.
+        env_.files.writeFileDurably(path, content);
+        TextData.reset();
     }
     Size = static_cast<std::int32_t>(text.size() + 1);
 }
@@ -147,17 +177,29 @@ void TTextClipItem::Append(TTextClipItem& other, bool multiCaptureOn) {
         --own;
     std::memcpy(block.data(), t1.bytes().data(), own);
     std::memcpy(block.data() + own, t2.bytes().data(), static_cast<std::size_t>(other.Size));
-    Size = static_cast<std::int32_t>(total);
-    if (FileName)
-        env_.files.removeFile(*FileName);
-    FileName.reset();
-    TextData.reset();
+    // The new file is written before anything of the item changes, so a failed write
+    // leaves the item as it was.
+    const std::optional<std::string> oldFile = env_.itemFileOf(FileName, ItemFileType::Text);
     if (total > kInMemoryTextLimit) {
-        FileName = env_.itemFilePath(ItemNumber, ".txt");
-        env_.files.writeFile(*FileName, toBytes(std::string_view(block.data(), total)));
+        const std::string path = env_.itemFilePath(ItemNumber, ItemFileType::Text);
+        const Bytes content = toBytes(std::string_view(block.data(), total));
+        if (oldFile == path) {
+            env_.files.writeFileDurably(path, content);
+        } else if (!env_.files.createNewFile(path, content)) {
+            // The name holds another clip's file: it is never replaced.
+            throw FileError("Cannot create file " + path, "File exists");
+        }
+        if (oldFile && *oldFile != path)
+            env_.files.removeFile(*oldFile);
+        FileName = path;
+        TextData.reset();
     } else {
+        if (oldFile)
+            env_.files.removeFile(*oldFile);
+        FileName.reset();
         TextData = upToZero(block);
     }
+    Size = static_cast<std::int32_t>(total);
     Modified = 1;
     CaptureTime = env_.clock.now();
     WindowCaption = multiCaptureOn ? "Auto" : "Manually";
@@ -198,8 +240,8 @@ void TTextClipItem::SaveToFile(const std::string& path) {
 }
 
 void TTextClipItem::Discard() {
-    if (FileName)
-        env_.files.removeFile(*FileName);
+    if (std::optional<std::string> path = env_.itemFileOf(FileName, ItemFileType::Text))
+        env_.files.removeFile(*path);
 }
 
 }  // namespace corvanta

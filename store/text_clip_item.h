@@ -49,6 +49,11 @@ public:
                                                           OptString caption, OptString program,
                                                           double time, std::uint16_t formatIndex);
     static std::unique_ptr<TTextClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
+    // An item for the text file `file` of DataDir that no index names: the text stays in the
+    // file, Size is its length and the preview is read from its start (throws FileError).
+    static std::unique_ptr<TTextClipItem> FromItemFile(StoreEnv& env, const ItemFileName& file,
+                                                       std::int32_t size, double time,
+                                                       OptString program);
 
     ItemKind kind() const override { return ItemKind::Text; }
     std::string GetDisplayName() const override;
@@ -79,6 +84,8 @@ private:
                   std::uint16_t formatIndex)
         : TClipItem(env, std::move(caption), std::move(program), time, formatIndex) {}
     TTextClipItem(StoreEnv& env, ByteReader& in);
+    TTextClipItem(StoreEnv& env, std::int32_t itemNumber, double time, OptString program)
+        : TClipItem(env, itemNumber, time, std::move(program)) {}
 };
 
 // The text length of a clipboard block, found without scanning the whole block: every byte

@@ -68,8 +68,9 @@ PrintOutcome printText(TTextClipItem& item, QPrinter& printer) {
 PrintOutcome printPicture(TPictureClipItem& item, QPrinter& printer, PictureIo& pictures) {
     const double xs = static_cast<double>(printer.logicalDpiX()) / screenDpiX();
     const double ys = static_cast<double>(printer.logicalDpiY()) / screenDpiY();
-    const std::string path = item.FileName.value_or(std::string());
-    std::unique_ptr<Picture> picture = item.FileName ? pictures.load(path, item.Kind) : nullptr;
+    const std::optional<std::string> file = item.FilePath();
+    const std::string path = file.value_or(item.FileName.value_or(std::string()));
+    std::unique_ptr<Picture> picture = file ? pictures.load(*file, item.Kind) : nullptr;
     if (!picture)
         throw FileError("Cannot open file " + path, "");
     const Extent size = pictureExtent(*picture);

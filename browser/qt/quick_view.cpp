@@ -164,8 +164,9 @@ void TfQuickView::showText(TClipItem& item) {
 
 void TfQuickView::showPicture(TClipItem& item) {
     auto& picture = static_cast<TPictureClipItem&>(item);
-    const std::string path = picture.FileName.value_or(std::string());
-    picture_ = picture.FileName ? pictures_.load(path, picture.Kind) : nullptr;
+    const std::optional<std::string> file = picture.FilePath();
+    const std::string path = file.value_or(picture.FileName.value_or(std::string()));
+    picture_ = file ? pictures_.load(*file, picture.Kind) : nullptr;
     if (!picture_)
         throw FileError("Cannot open file " + path, "");
     Tablet->setFrameShape(QFrame::Box);

@@ -1,9 +1,12 @@
 #include "platform/posix/posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -31,6 +34,21 @@ int writeAll(int fd, const Bytes& data) {
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+CivilDateTime localTimeOf(const struct timespec& t) {
+    struct tm parts {};
+    CivilDateTime c;
+    if (::localtime_r(&t.tv_sec, &parts) == nullptr)
+        return c;
+    c.year = parts.tm_year + 1900;
+    c.month = parts.tm_mon + 1;
+    c.day = parts.tm_mday;
+    c.hour = parts.tm_hour;
+    c.minute = parts.tm_min;
+    c.second = std::min(parts.tm_sec, 59);  // a leap second counts as the one before
+    c.millisecond = static_cast<int>(t.tv_nsec / 1000000);
+    return c;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -76,6 +94,56 @@ Bytes PosixFileSystem::readFile(const std::string& path) {
     return out;
 }
 
+Bytes PosixFileSystem::readFilePrefix(const std::string& path, std::size_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError("Cannot open file " + path, systemText(errno));
+    // Room for what the file holds now, at most maxBytes; a file that grows meanwhile is
+    // read up to maxBytes all the same.
+    struct stat st {};
+    std::size_t room = maxBytes;
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0)
+        room = std::min(maxBytes, static_cast<std::size_t>(st.st_size) + 1);
+    Bytes out(room);
+    std::size_t have = 0;
+    while (have < maxBytes) {
+        if (have == out.size())
+            out.resize(std::min(maxBytes, out.size() * 2 + 4096));
+        ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int err = errno;
+            ::close(fd);
+            throw FileError("Cannot open file " + path, systemText(err));
+        }
+        if (n == 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(have);
+    return out;
+}
+
+bool PosixFileSystem::createNewFile(const std::string& path, const Bytes& data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throwCreate(path, errno);
+    }
+    int err = writeAll(fd, data);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
+        // The name was created by this call, so removing it removes only the partial file.
+        ::unlink(path.c_str());
+        throwCreate(path, err);
+    }
+    return true;
+}
+
 void PosixFileSystem::writeFile(const std::string& path, const Bytes& data) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -94,7 +162,10 @@ void PosixFileSystem::writeFileDurably(const std::string& path, const Bytes& dat
 void PosixFileSystem::writeFileDurably(const std::string& path,
                                        const std::function<void(ByteWriter&)>& produce) {
     const std::string temp = path + ".new";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A temporary left by an earlier crash (or a link planted under its name) goes first;
+    // the new one is created afresh and never through a link.
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throwCreate(path, errno);
     int err = 0;
@@ -181,6 +252,34 @@ std::optional<std::string> PosixFileSystem::moveAside(const std::string& from,
 
 void PosixFileSystem::makeDirectory(const std::string& path) {
     ::mkdir(path.c_str(), 0700);
+}
+
+std::vector<DirectoryEntry> PosixFileSystem::listDirectory(const std::string& path) {
+    std::vector<DirectoryEntry> entries;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return entries;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return entries;
+    }
+    while (const struct dirent* d = ::readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name == "." || name == "..")
+            continue;
+        DirectoryEntry e;
+        e.name = name;
+        struct stat st {};
+        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            e.regularFile = S_ISREG(st.st_mode);
+            e.size = static_cast<std::int64_t>(st.st_size);
+            e.modified = localTimeOf(st.st_mtim);
+        }
+        entries.push_back(std::move(e));
+    }
+    ::closedir(dir);  // closes fd as well
+    return entries;
 }
 
 }  // namespace corvanta

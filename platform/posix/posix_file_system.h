@@ -1,4 +1,5 @@
-// FileSystem on POSIX files: owner-only modes, fsync before rename for durable writes.
+// FileSystem on POSIX files: owner-only modes, fsync before rename for durable writes, new
+// files created exclusively and never through a link.
 #pragma once
 
 #include "store/file_system.h"
@@ -8,7 +9,9 @@ namespace corvanta {
 class PosixFileSystem : public FileSystem {
 public:
     Bytes readFile(const std::string& path) override;
+    Bytes readFilePrefix(const std::string& path, std::size_t maxBytes) override;
     void writeFile(const std::string& path, const Bytes& data) override;
+    bool createNewFile(const std::string& path, const Bytes& data) override;
     void writeFileDurably(const std::string& path, const Bytes& data) override;
     void writeFileDurably(const std::string& path,
                           const std::function<void(ByteWriter&)>& produce) override;
@@ -18,6 +21,7 @@ public:
     std::optional<std::string> moveAside(const std::string& from,
                                          const std::string& suffix) override;
     void makeDirectory(const std::string& path) override;
+    std::vector<DirectoryEntry> listDirectory(const std::string& path) override;
 };
 
 }  // namespace corvanta

@@ -173,16 +173,24 @@ std::unique_ptr<Picture> QtPictureIo::load(const std::string& path, PictureKind 
     return std::make_unique<QtPicture>(std::move(image));
 }
 
-void QtPictureIo::save(const Picture& picture, const std::string& path) {
+Bytes QtPictureIo::fileBytes(const Picture& picture) {
     const QtPicture& p = ours(picture);
-    if (p.kind() == PictureKind::Metafile) {
-        files_.writeFile(path, p.metafile());
-        return;
-    }
-    const Bytes bmp = bitmapFileBytes(p.image());
+    if (p.kind() == PictureKind::Metafile)
+        return p.metafile();
+    Bytes bmp = bitmapFileBytes(p.image());
     if (bmp.empty())
-        throw FileError("Cannot create file " + path, "the image cannot be encoded");
-    files_.writeFile(path, bmp);
+        throw std::runtime_error("the image cannot be encoded");
+    return bmp;
+}
+
+void QtPictureIo::save(const Picture& picture, const std::string& path) {
+    Bytes bytes;
+    try {
+        bytes = fileBytes(picture);
+    } catch (const std::runtime_error& e) {
+        throw FileError("Cannot create file " + path, e.what());
+    }
+    files_.writeFile(path, bytes);
 }
 
 void QtPictureIo::toClipboard(const Picture& picture, Clipboard& clipboard) {

@@ -43,7 +43,9 @@ public:
     std::unique_ptr<Picture> load(const std::string& path, PictureKind kind) override;
     // Bitmap: a .bmp file (file header, 40-byte info header, colour table when indexed,
     // 24-bit pixels otherwise; transparency is laid on white). Metafile: the placeable
-    // bytes. Owner-only through the FileSystem; throws FileError.
+    // bytes. Throws std::runtime_error when the image cannot be encoded.
+    Bytes fileBytes(const Picture& picture) override;
+    // The bytes of fileBytes, owner-only through the FileSystem; throws FileError.
     void save(const Picture& picture, const std::string& path) override;
     // Bitmap: format 2 as PNG and, in the same session, the representation "image/bmp".
     // Metafile: format 3 as the placeable bytes.

@@ -4,7 +4,9 @@ namespace corvanta::testing {
 
 void FailingFileSystem::maybeFail(const std::string& path) {
     ++writes;
-    if (failingWrites_.count(path) != 0) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    if (failingWrites_.count(path) != 0 || failingFolders_.count(folder) != 0) {
         throw FileError("Cannot create file " + path, "No space left on device");
     }
 }
@@ -12,6 +14,11 @@ void FailingFileSystem::maybeFail(const std::string& path) {
 void FailingFileSystem::writeFile(const std::string& path, const Bytes& data) {
     maybeFail(path);
     PosixFileSystem::writeFile(path, data);
+}
+
+bool FailingFileSystem::createNewFile(const std::string& path, const Bytes& data) {
+    maybeFail(path);
+    return PosixFileSystem::createNewFile(path, data);
 }
 
 void FailingFileSystem::writeFileDurably(const std::string& path, const Bytes& data) {

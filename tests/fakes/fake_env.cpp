@@ -1,5 +1,6 @@
 #include "tests/fakes/fake_env.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -38,8 +39,15 @@ std::unique_ptr<Picture> FakePictureIo::load(const std::string& path, PictureKin
     }
 }
 
+Bytes FakePictureIo::fileBytes(const Picture& picture) {
+    const Bytes& b = static_cast<const BytesPicture&>(picture).bytes;
+    if (b.size() >= 5 && std::equal(b.begin(), b.begin() + 5, "NOENC"))
+        throw std::runtime_error("the image cannot be encoded");
+    return b;
+}
+
 void FakePictureIo::save(const Picture& picture, const std::string& path) {
-    fs_.writeFile(path, static_cast<const BytesPicture&>(picture).bytes);
+    fs_.writeFile(path, fileBytes(picture));
 }
 
 void FakePictureIo::toClipboard(const Picture& picture, Clipboard& clipboard) {

@@ -46,6 +46,8 @@ public:
     explicit FakePictureIo(FileSystem& fs) : fs_(fs) {}
     std::unique_ptr<Picture> fromClipboard(Clipboard& clipboard, PictureKind kind) override;
     std::unique_ptr<Picture> load(const std::string& path, PictureKind kind) override;
+    // A picture whose bytes start with "NOENC" cannot be encoded.
+    Bytes fileBytes(const Picture& picture) override;
     void save(const Picture& picture, const std::string& path) override;
     void toClipboard(const Picture& picture, Clipboard& clipboard) override;
     int loads = 0;

@@ -265,7 +265,7 @@ TEST_F(StoreFilesTest, DamagedIndexIsKeptAsideAndNotOverwritten) {
     EXPECT_EQ(onlyMessage(), "The clip index " + indexFile() + " is damaged: " + expected->what +
                                  " at byte " + std::to_string(expected->offset) +
                                  ".\n\nCorvanta has kept the damaged file as " + kept +
-                                 " and starts with the clips it could read.");
+                                 " and starts with no clips from it.");
     EXPECT_TRUE(state.IndexChanged);
     EXPECT_TRUE(store.shapesMatch());
     EXPECT_EQ(store.page(TextPage).node(1).name, "Active List");
@@ -292,7 +292,7 @@ TEST_F(StoreFilesTest, UnreadableIndexIsKeptAside) {
     EXPECT_EQ(onlyMessage(), "The clip index " + indexFile() +
                                  " cannot be read: Is a directory.\n\nCorvanta has kept the "
                                  "damaged file as " +
-                                 indexFile() + ".damaged and starts with the clips it could read.");
+                                 indexFile() + ".damaged and starts with no clips from it.");
     EXPECT_TRUE(state.IndexChanged);
     EXPECT_TRUE(store.shapesMatch());
     EXPECT_EQ(store.page(OthersPage).node(1).name, "Active List");
