@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools
   libx11-dev libxfixes-dev libxi-dev libxtst-dev libxres-dev libasound2-dev
-  xvfb openbox xclip xdotool x11-utils x11-apps poppler-utils
+  xvfb openbox xclip xdotool x11-utils x11-apps poppler-utils xterm
 )
 
 missing=()
