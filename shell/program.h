@@ -35,6 +35,11 @@ inline constexpr std::uint32_t UM_PASTEKEYS = 1027;
 inline constexpr std::uint32_t UM_SHOWTIPS = 1028;
 inline constexpr std::uint32_t UM_HIDE = 1029;
 
+// Whether another X client may send msg to the main window: only a second copy's call-up.
+// Any client can send a client message to any window, so the messages that paste come
+// from the program itself and its in-process hook library only.
+bool acceptedFromOtherClients(std::uint32_t msg);
+
 inline constexpr const char* kProgramTitle = "Corvanta";
 inline constexpr const char* kMainWindowCaption = "Corvanta V1.0";
 inline constexpr const char* kCloseWithoutSavingText =
@@ -119,7 +124,8 @@ public:
     // The facts about the running program that decide its paths.
     virtual PathFacts pathFacts() = 0;
     // Creates the folders the paths need; throws std::runtime_error when a folder that must
-    // be private cannot be made or is not safe.
+    // be private cannot be made or is not safe, and DataDirNotWritable when the folders are
+    // safe but DataDir cannot be written (the program runs on).
     virtual void prepareDirectories(const AppPaths& paths, std::uint32_t uid) = 0;
     // While on, the clipboard changes the program makes are marked as its own, so that
     // their notices are not captured.
@@ -167,6 +173,11 @@ public:
     // "&Terminate Corvanta", SIGTERM and SIGINT: FormCloseQuery, and when it lets the window
     // close the program is ending (true: the caller ends the event loop).
     bool closeMainWindow();
+    // The session ends with nobody to answer a box (SIGTERM, SIGHUP, SIGQUIT, SIGINT, the X
+    // display went away): the store is written as at a close, a failure is told through
+    // report, which waits for no one, and the program is ending whatever the save gave. True
+    // when the store was written (or there was nothing loaded to write).
+    bool endSession(MessagePort& report);
     // The main window is gone: capture stopped, profiles freed.
     void FormDestroy();
     // The one-second timer.
@@ -222,6 +233,7 @@ public:
 
 private:
     StoreFiles storeFiles();
+    StoreFiles storeFiles(MessagePort& messages);
     // The first show has finished and the program has not ended.
     bool running() const;
     void putStartupTextOnClipboard();

@@ -14,6 +14,7 @@ using corvanta::hook::x11::HookThread;
 struct Library {
     std::mutex mutex;
     std::unique_ptr<HookThread> hook;
+    HookThread::Receiver receiver;
 };
 
 Library& library() {
@@ -23,13 +24,20 @@ Library& library() {
 
 }  // namespace
 
+extern "C" int SETRECEIVER(CORVHOOK_RECEIVER receiver, void* context) {
+    Library& lib = library();
+    std::lock_guard lock(lib.mutex);
+    lib.receiver = HookThread::Receiver{receiver, context};
+    return 1;
+}
+
 // Failures are not reported: without the hooks the program simply receives no messages.
 extern "C" int INIT(uint32_t window) {
     Library& lib = library();
     std::lock_guard lock(lib.mutex);
     lib.hook.reset();  // a second INIT starts afresh
     try {
-        lib.hook = std::make_unique<HookThread>(window);
+        lib.hook = std::make_unique<HookThread>(window, lib.receiver);
     } catch (...) {
         lib.hook.reset();
     }

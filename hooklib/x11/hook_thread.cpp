@@ -101,7 +101,7 @@ MouseButton buttonOf(unsigned int button) {
 }  // namespace
 
 struct HookThread::Impl {
-    explicit Impl(std::uint32_t targetWindow) : target(targetWindow) {}
+    Impl(std::uint32_t targetWindow, Receiver to) : target(targetWindow), receiver(to) {}
 
     void run();
     bool connect();
@@ -122,7 +122,8 @@ struct HookThread::Impl {
     void post(const HookDecision& decision);
 
     // Shared with the calling thread, under mutex.
-    const Window target;
+    const std::uint32_t target;
+    const Receiver receiver;
     std::mutex mutex;
     std::condition_variable changed;
     bool ready = false;
@@ -140,7 +141,6 @@ struct HookThread::Impl {
     bool connectionLost = false;
     bool keyboard = false;  // XInput2 raw events are selected
     int xiOpcode = -1;
-    Atom messageAtom = None;
     Atom activeWindowAtom = None;
     Atom frameExtentsAtom = None;
     Atom wmStateAtom = None;
@@ -155,7 +155,8 @@ struct HookThread::Impl {
     KeyboardDecider decider;
 };
 
-HookThread::HookThread(std::uint32_t target) : impl_(std::make_unique<Impl>(target)) {
+HookThread::HookThread(std::uint32_t target, Receiver receiver)
+    : impl_(std::make_unique<Impl>(target, receiver)) {
     std::call_once(g_handlerInstalled, [] {
         g_previousHandler = XSetErrorHandler(onXError);
         g_previousIoHandler = XSetIOErrorHandler(onXIoError);
@@ -241,7 +242,6 @@ bool HookThread::Impl::connect() {
     XSetIOErrorExitHandler(
         dpy, [](Display*, void* self) { static_cast<Impl*>(self)->connectionLost = true; }, this);
     root = DefaultRootWindow(dpy);
-    messageAtom = XInternAtom(dpy, "_CORVANTA_MESSAGE", False);
     activeWindowAtom = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
     frameExtentsAtom = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
     wmStateAtom = XInternAtom(dpy, "WM_STATE", False);
@@ -569,19 +569,13 @@ std::optional<FrameExtents> HookThread::Impl::frameExtentsOf(Window client) {
 }
 
 void HookThread::Impl::post(const HookDecision& decision) {
-    if (!decision.post)
+    if (!decision.post || !receiver.post)
         return;
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = target;
-    ev.xclient.message_type = messageAtom;
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(decision.message.msg);
-    ev.xclient.data.l[1] = static_cast<long>(decision.message.wParam);
-    ev.xclient.data.l[2] = static_cast<long>(decision.message.lParam);
-    // With an empty event mask the event goes to the client that created the window.
-    XSendEvent(dpy, target, False, NoEventMask, &ev);
-    XFlush(dpy);
+    // The program acts on the message only after the server has carried out what this
+    // connection asked for before it (a grab given up, an event replayed).
+    XSync(dpy, False);
+    receiver.post(receiver.context, target, decision.message.msg, decision.message.wParam,
+                  decision.message.lParam);
 }
 
 }  // namespace corvanta::hook::x11

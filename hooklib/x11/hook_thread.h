@@ -1,8 +1,9 @@
 // The hook library's X11 side: a thread with its own X connection that observes every key
 // (XInput2 raw events on the root window) and the right button (a synchronous passive grab
 // on the root), runs the keyboard and mouse decisions on them and posts the resulting
-// messages to the target window. Enabled Ctrl+Shift+letter combinations are withheld with
-// synchronous passive key grabs. Only the thread touches its connection.
+// messages to the target window through the program's receiver, inside the process.
+// Enabled Ctrl+Shift+letter combinations are withheld with synchronous passive key grabs.
+// Only the thread touches its connection.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,17 @@ namespace corvanta::hook::x11 {
 
 class HookThread {
 public:
+    // The program's receiver of the posted messages, called on the thread.
+    struct Receiver {
+        void (*post)(void* context, std::uint32_t window, std::uint32_t msg, std::uint32_t wParam,
+                     std::uint32_t lParam) = nullptr;
+        void* context = nullptr;
+    };
+
     // Connects to the display named by DISPLAY. Returns once the hooks are in force, or the
-    // thread has given up (no display): then nothing is ever posted.
-    explicit HookThread(std::uint32_t target);
+    // thread has given up (no display): then nothing is ever posted. Messages for target go
+    // to receiver (none: nothing is posted).
+    HookThread(std::uint32_t target, Receiver receiver);
     // Stops the thread; closing its connection releases every grab.
     ~HookThread();
     HookThread(const HookThread&) = delete;

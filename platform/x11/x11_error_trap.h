@@ -10,9 +10,15 @@
 namespace corvanta::x11 {
 
 // Marks a connection as one whose errors are ignored (or caught by a trap); call once after
-// XOpenDisplay and release before XCloseDisplay.
+// XOpenDisplay and release before XCloseDisplay. A broken adopted connection (the server
+// ended) does not end the process as Xlib would: every later request on it fails at once,
+// and the handler of setConnectionLostHandler is called.
 void adoptDisplay(Display* dpy);
 void releaseDisplay(Display* dpy);
+
+// Called once, from the thread that noticed, when the first adopted connection breaks. It
+// must only hand the news on (a pipe, an atomic flag): Xlib is inside its error handling.
+void setConnectionLostHandler(void (*handler)());
 
 // Tells whether a request sent since the trap was made failed.
 class ErrorTrap {

@@ -17,6 +17,7 @@ struct X11Shell::Impl {
     Atom running = None;
     Atom message = None;
     Atom wmCheck = None;
+    std::function<bool(std::uint32_t)> accepted;
 
     // The window named by w's _NET_SUPPORTING_WM_CHECK, or None.
     Window checkWindowOf(Window w) {
@@ -109,7 +110,18 @@ std::optional<X11Shell::ProgramMessage> X11Shell::decodeProgramMessage(const voi
     const auto* cm = reinterpret_cast<const xcb_client_message_event_t*>(ev);
     if (cm->type != messageAtom() || cm->format != 32)
         return std::nullopt;
-    return ProgramMessage{cm->data.data32[0], cm->data.data32[1], cm->data.data32[2]};
+    const ProgramMessage m{cm->data.data32[0], cm->data.data32[1], cm->data.data32[2]};
+    if (!d_->accepted || !d_->accepted(m.msg))
+        return ProgramMessage{};
+    return m;
+}
+
+void X11Shell::acceptFromOtherClients(std::function<bool(std::uint32_t)> accepted) {
+    d_->accepted = std::move(accepted);
+}
+
+void X11Shell::whenConnectionLost(void (*handler)()) {
+    x11::setConnectionLostHandler(handler);
 }
 
 }  // namespace corvanta

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,9 +44,20 @@ public:
     struct ProgramMessage {
         std::uint32_t msg = 0, wParam = 0, lParam = 0;
     };
+    // Which program messages other X clients may send; by default none. Every program
+    // message that reaches a window through the X server comes from some client, and any
+    // client can send one to any window.
+    void acceptFromOtherClients(std::function<bool(std::uint32_t msg)> accepted);
     // The program message carried by a native event of the toolkit's X connection (an
-    // xcb_generic_event_t), or nothing when it is another event.
+    // xcb_generic_event_t), or nothing when it is another event. A message that other
+    // clients may not send is taken and dropped: it comes back as message 0, which means
+    // nothing.
     std::optional<ProgramMessage> decodeProgramMessage(const void* xcbEvent) const;
+
+    // handler is called once when the first of the program's own X connections breaks (the
+    // server ended or the link to it): from whichever thread noticed, while Xlib handles the
+    // error, so it must only hand the news on. The process is not ended by Xlib then.
+    static void whenConnectionLost(void (*handler)());
 
 private:
     struct Impl;

@@ -7,6 +7,7 @@
 #include <QAbstractEventDispatcher>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <stdexcept>
 
@@ -30,45 +31,71 @@ ClipboardEventPump::ClipboardEventPump(X11Clipboard& clipboard)
 
 namespace {
 
-int signalFds[2] = {-1, -1};
+// The signals that end the session. Each takes the same way: the store is written, and the
+// program ends whether that worked or not, for nobody may be left to answer a box.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+
+// The byte that tells the loss of the display; a signal writes its number.
+constexpr char kDisplayLost = 0;
+
+std::atomic<int> signalFds[2] = {-1, -1};
+
+void tell(char c) {
+    const int saved = errno;
+    const int fd = signalFds[1].load();
+    if (fd >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(fd, &c, 1);
+    }
+    errno = saved;
+}
 
 extern "C" void onEndSignal(int sig) {
-    const int saved = errno;
-    const char c = static_cast<char>(sig);
-    [[maybe_unused]] ssize_t n = ::write(signalFds[1], &c, 1);
-    errno = saved;
+    tell(static_cast<char>(sig));
 }
 
 }  // namespace
 
-EndSignals::EndSignals(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
-    if (::pipe2(signalFds, O_CLOEXEC | O_NONBLOCK) != 0)
+EndSignals::EndSignals(std::function<void(EndCause)> onEnd) : onEnd_(std::move(onEnd)) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("Corvanta cannot create its signal pipe.");
-    notifier_ = std::make_unique<QSocketNotifier>(signalFds[0], QSocketNotifier::Read);
+    signalFds[0] = fds[0];
+    signalFds[1] = fds[1];
+    notifier_ = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
         char buf[64];
-        while (::read(signalFds[0], buf, sizeof buf) > 0) {
+        bool lost = false, signalled = false;
+        ssize_t n;
+        while ((n = ::read(signalFds[0].load(), buf, sizeof buf)) > 0) {
+            for (ssize_t i = 0; i < n; ++i)
+                (buf[i] == kDisplayLost ? lost : signalled) = true;
         }
-        onSignal_();
+        if (lost || signalled)
+            onEnd_(lost ? EndCause::DisplayLost : EndCause::Signal);
     });
     struct sigaction sa {};
     sa.sa_handler = onEndSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    for (int sig : kEndSignals)
+        sigaction(sig, &sa, nullptr);
 }
 
 EndSignals::~EndSignals() {
     struct sigaction sa {};
     sa.sa_handler = SIG_DFL;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    for (int sig : kEndSignals)
+        sigaction(sig, &sa, nullptr);
     notifier_.reset();
-    ::close(signalFds[0]);
-    ::close(signalFds[1]);
-    signalFds[0] = signalFds[1] = -1;
+    const int readEnd = signalFds[0].exchange(-1);
+    const int writeEnd = signalFds[1].exchange(-1);
+    ::close(readEnd);
+    ::close(writeEnd);
+}
+
+void EndSignals::displayLost() {
+    tell(kDisplayLost);
 }
 
 }  // namespace corvanta

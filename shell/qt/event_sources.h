@@ -1,5 +1,5 @@
-// Things outside Qt that the program's event loop waits for: the X11 clipboard's connection
-// and the end signals SIGTERM and SIGINT.
+// Things outside Qt that the program's event loop waits for: the X11 clipboard's connection,
+// the end signals and the loss of the X display.
 #pragma once
 
 #include <QSocketNotifier>
@@ -26,17 +26,26 @@ private:
     bool scheduled_ = false;
 };
 
-// SIGTERM and SIGINT as events of the loop: the handler only writes into a pipe; the loop
-// reads it and runs onSignal. The default handlers come back with the destructor.
+// Why the session ends without the user: an end signal (SIGTERM, SIGHUP, SIGQUIT, SIGINT:
+// a logout, a closed terminal, a shutdown, Ctrl+C), or the X display went away.
+enum class EndCause { Signal, DisplayLost };
+
+// The end signals and the loss of the display as events of the loop: the signal handler,
+// and displayLost from whichever thread noticed, only write into a pipe; the loop reads it
+// and runs onEnd. The default signal handlers come back with the destructor.
 class EndSignals {
 public:
-    explicit EndSignals(std::function<void()> onSignal);
+    explicit EndSignals(std::function<void(EndCause)> onEnd);
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
 
+    // Safe from any thread and inside Xlib's error handling; nothing happens before the
+    // EndSignals exist or after they are gone.
+    static void displayLost();
+
 private:
-    std::function<void()> onSignal_;
+    std::function<void(EndCause)> onEnd_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

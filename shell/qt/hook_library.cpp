@@ -4,13 +4,30 @@
 
 namespace corvanta {
 
+CorvhookLibrary::~CorvhookLibrary() {
+    // The receiver points at this object: the library's thread ends first.
+    if (started_)
+        ::TERM();
+}
+
+void CorvhookLibrary::receive(void* self, std::uint32_t window, std::uint32_t msg,
+                              std::uint32_t wParam, std::uint32_t lParam) {
+    auto* library = static_cast<CorvhookLibrary*>(self);
+    if (window == library->window_ && library->deliver_)
+        library->deliver_(msg, wParam, lParam);
+}
+
 // The results carry no information.
 void CorvhookLibrary::INIT(std::uint32_t window) {
+    window_ = window;
+    ::SETRECEIVER(&CorvhookLibrary::receive, this);
     ::INIT(window);
+    started_ = true;
 }
 
 void CorvhookLibrary::TERM() {
     ::TERM();
+    started_ = false;
 }
 
 void CorvhookLibrary::SETGLOBKEYS(const std::array<unsigned char, 26>& table) {

@@ -1,7 +1,9 @@
 // The hook library on a real X server: a private Xvfb with openbox, the library loaded into
 // this process as the program loads it, an unmapped Xlib window standing in for the
-// program's main window (it records the messages the library posts) and a mapped Xlib
-// window standing in for the application the user types into. xdotool acts as the user.
+// program's main window and a mapped Xlib window standing in for the application the user
+// types into. The messages the library posts to the test's receiver are sent on to the
+// stand-in window through the server, so that they are recorded in order with the events
+// the server sends the two windows. xdotool acts as the user.
 // Nothing here depends on how long anything takes: every wait ends when the awaited event
 // has arrived; a guard only ends a stuck test, as a failure.
 // gtest before Xlib, whose macros (None, Bool) break its headers.
@@ -138,11 +140,17 @@ protected:
             << "the application was not activated";
         history_.clear();
 
+        forward_ = XOpenDisplay(nullptr);
+        ASSERT_NE(forward_, nullptr);
+        SETRECEIVER(&HookSystemTest::forward, this);
         INIT(static_cast<std::uint32_t>(target_));
     }
 
     void TearDown() override {
         TERM();
+        SETRECEIVER(nullptr, nullptr);
+        if (forward_)
+            XCloseDisplay(forward_);
         if (dpy_) {
             XDestroyWindow(dpy_, app_);
             XDestroyWindow(dpy_, target_);
@@ -151,6 +159,22 @@ protected:
     }
 
     Window activeWindow() { return corvanta::x11::windowProperty(dpy_, root_, activeAtom_); }
+
+    // The receiver, on the library's thread (the only user of forward_).
+    static void forward(void* self, std::uint32_t window, std::uint32_t msg, std::uint32_t wParam,
+                        std::uint32_t lParam) {
+        auto* test = static_cast<HookSystemTest*>(self);
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = window;
+        ev.xclient.message_type = test->messageAtom_;
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(msg);
+        ev.xclient.data.l[1] = static_cast<long>(wParam);
+        ev.xclient.data.l[2] = static_cast<long>(lParam);
+        XSendEvent(test->forward_, window, False, NoEventMask, &ev);
+        XFlush(test->forward_);
+    }
 
     void record(const XEvent& ev) {
         switch (ev.type) {
@@ -284,6 +308,7 @@ protected:
     static x11test::TempDir* configHome_;
 
     Display* dpy_ = nullptr;
+    Display* forward_ = nullptr;
     Window root_ = None, target_ = None, app_ = None;
     Atom messageAtom_ = None, activeAtom_ = None, extentsAtom_ = None;
     bool mapped_ = false, focused_ = false;

@@ -76,11 +76,15 @@ ProgramTest::ProgramTest() {
     fs::copy_file(CORVANTA_PROGRAM, program());
     // The program finds its hook library beside it (RUNPATH $ORIGIN).
     fs::copy_file(CORVANTA_HOOK_LIBRARY, programFile("libcorvhook.so"));
+    // A portable installation: the program keeps its files in its own folder, where the
+    // tests read them.
+    writeFile(programFile("corvanta.portable"), "");
 }
 
 std::vector<std::string> ProgramTest::env() const {
     std::vector<std::string> e = server.env();
     e.push_back("HOME=" + dir.file("home"));
+    e.push_back("XDG_DATA_HOME=" + dir.file("home/share"));
     e.push_back("TMPDIR=" + dir.file("tmp"));
     e.push_back("XDG_RUNTIME_DIR=" + dir.file("runtime"));
     e.push_back("QT_QPA_PLATFORM=xcb");
@@ -125,7 +129,11 @@ bool ProgramTest::waitUntilRunning() const {
 }
 
 int ProgramTest::endWithSigterm(Child& child) {
-    ::kill(child.pid(), SIGTERM);
+    return endWithSignal(child, SIGTERM);
+}
+
+int ProgramTest::endWithSignal(Child& child, int signal) {
+    ::kill(child.pid(), signal);
     return waitForExit(child);
 }
 

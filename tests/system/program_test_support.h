@@ -51,7 +51,9 @@ private:
 };
 
 // A private X server with openbox and a temporary folder with the program folder "prog" (the
-// program and its hook library, found beside it), "home", "tmp" and "runtime".
+// program, its hook library, found beside it, and the portable-installation marker, so that
+// the program keeps its files there), "home" (also the data home's parent), "tmp" and
+// "runtime".
 class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest();
@@ -76,8 +78,9 @@ protected:
     // creation and serves its events.
     bool waitUntilRunning() const;
 
-    // Sends SIGTERM and waits for the exit; the exit status, or -1.
+    // Sends SIGTERM (or signal) and waits for the exit; the exit status, or -1.
     static int endWithSigterm(x11test::Child& child);
+    static int endWithSignal(x11test::Child& child, int signal);
     static int waitForExit(x11test::Child& child);
     static bool stillRunning(x11test::Child& child);
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/posix/private_dir.h"
@@ -21,16 +23,22 @@ struct PathCase {
     PathFacts facts;
     const char* programDir;
     const char* dataDir;
-    bool userFolder;
+    bool portable;
     bool readOnly;
 };
 
+// What the program's folder holds besides the program.
+enum class Beside { Nothing, Marker, Settings };
+
 PathFacts facts(bool dirWritable, bool fileWritable, std::optional<std::string> xdg,
-                std::optional<std::string> home, std::optional<std::string> tmp) {
+                std::optional<std::string> home, std::optional<std::string> tmp,
+                Beside beside = Beside::Marker) {
     PathFacts f;
     f.programPath = "/opt/corvanta/bin/corvanta";
     f.programDirWritable = dirWritable;
     f.programFileWritable = fileWritable;
+    f.portableMarker = beside == Beside::Marker;
+    f.settingsBesideProgram = beside == Beside::Settings;
     f.xdgDataHome = std::move(xdg);
     f.home = std::move(home);
     f.tmpDir = std::move(tmp);
@@ -45,7 +53,8 @@ TEST_P(AppPathsDecide, PlacesTheFiles) {
     AppPaths p = decideAppPaths(c.facts);
     EXPECT_EQ(p.ProgramDir, c.programDir);
     EXPECT_EQ(p.DataDir, c.dataDir);
-    EXPECT_EQ(p.programDirIsUserFolder, c.userFolder);
+    EXPECT_EQ(p.portable, c.portable);
+    EXPECT_EQ(p.programDirIsUserFolder, !c.portable);
     EXPECT_EQ(p.readOnly, c.readOnly);
     EXPECT_EQ(p.SettingsFile, std::string(c.programDir) + "corvanta.ini");
     EXPECT_EQ(p.ProfileFile, std::string(c.programDir) + "corvanta.prf");
@@ -53,35 +62,64 @@ TEST_P(AppPathsDecide, PlacesTheFiles) {
 }
 
 const std::string kHome = "/home/ann";
+constexpr const char* kBin = "/opt/corvanta/bin/";
+constexpr const char* kBinData = "/opt/corvanta/bin/clipdata";
+constexpr const char* kUser = "/home/ann/.local/share/corvanta/";
+constexpr const char* kUserData = "/home/ann/.local/share/corvanta/clipdata";
 
 const PathCase kPathCases[] = {
-    {"WritableFolder", facts(true, true, std::nullopt, kHome, std::nullopt), "/opt/corvanta/bin/",
-     "/opt/corvanta/bin/clipdata", false, false},
+    // Portable only on request: the marker, or the settings of an earlier portable run.
+    {"MarkerInWritableFolder", facts(true, true, std::nullopt, kHome, std::nullopt), kBin, kBinData,
+     true, false},
+    {"SettingsInWritableFolder",
+     facts(true, true, std::nullopt, kHome, std::nullopt, Beside::Settings), kBin, kBinData, true,
+     false},
+    // A writable folder alone (a build folder, an unpacked archive) keeps no clips.
+    {"NeitherInWritableFolder",
+     facts(true, true, std::nullopt, kHome, std::nullopt, Beside::Nothing), kUser, kUserData, false,
+     false},
+    {"NeitherInWritableFolderWithXdg",
+     facts(true, true, "/data/ann/", kHome, std::nullopt, Beside::Nothing), "/data/ann/corvanta/",
+     "/data/ann/corvanta/clipdata", false, false},
     // Environment folders do not matter while the program's folder is used.
-    {"WritableFolderIgnoresXdg", facts(true, true, "/x", kHome, "/t"), "/opt/corvanta/bin/",
-     "/opt/corvanta/bin/clipdata", false, false},
-    {"ReadOnlyFileTmpdirUnset", facts(true, false, std::nullopt, kHome, std::nullopt),
-     "/opt/corvanta/bin/", "/tmp/corvanta-1000/clipdata", false, true},
-    {"ReadOnlyFileTmpdirSet", facts(true, false, std::nullopt, kHome, "/run/user/1000/tmp/"),
-     "/opt/corvanta/bin/", "/run/user/1000/tmp/corvanta-1000/clipdata", false, true},
-    {"ReadOnlyFileTmpdirEmpty", facts(true, false, std::nullopt, kHome, ""), "/opt/corvanta/bin/",
-     "/tmp/corvanta-1000/clipdata", false, true},
-    {"ReadOnlyFileTmpdirRelative", facts(true, false, std::nullopt, kHome, "tmp"),
-     "/opt/corvanta/bin/", "/tmp/corvanta-1000/clipdata", false, true},
-    {"ReadOnlyFileTmpdirRoot", facts(true, false, std::nullopt, kHome, "/"), "/opt/corvanta/bin/",
-     "/corvanta-1000/clipdata", false, true},
-    {"UnwritableFolderWithXdg", facts(false, true, "/data/ann/", kHome, std::nullopt),
-     "/data/ann/corvanta/", "/data/ann/corvanta/clipdata", true, false},
-    {"UnwritableFolderWithoutXdg", facts(false, true, std::nullopt, kHome, std::nullopt),
-     "/home/ann/.local/share/corvanta/", "/home/ann/.local/share/corvanta/clipdata", true, false},
-    {"UnwritableFolderEmptyXdg", facts(false, true, "", kHome, std::nullopt),
-     "/home/ann/.local/share/corvanta/", "/home/ann/.local/share/corvanta/clipdata", true, false},
-    {"UnwritableFolderRelativeXdg", facts(false, true, "data", kHome, std::nullopt),
-     "/home/ann/.local/share/corvanta/", "/home/ann/.local/share/corvanta/clipdata", true, false},
-    // An installed read-only program in a read-only folder is an installed program, not a
-    // program on a read-only medium: its data stays in the user's folder.
-    {"UnwritableFolderReadOnlyFile", facts(false, false, std::nullopt, kHome, "/t"),
-     "/home/ann/.local/share/corvanta/", "/home/ann/.local/share/corvanta/clipdata", true, false},
+    {"MarkerIgnoresXdg", facts(true, true, "/x", kHome, "/t"), kBin, kBinData, true, false},
+    {"MarkerWithoutHome", facts(true, true, std::nullopt, std::nullopt, std::nullopt), kBin,
+     kBinData, true, false},
+    {"MarkerInUnwritableFolder", facts(false, true, std::nullopt, kHome, std::nullopt), kUser,
+     kUserData, false, false},
+    {"SettingsInUnwritableFolder",
+     facts(false, true, std::nullopt, kHome, std::nullopt, Beside::Settings), kUser, kUserData,
+     false, false},
+    // A portable program on a read-only medium: the clips go to the private temporary folder.
+    {"ReadOnlyFileTmpdirUnset", facts(true, false, std::nullopt, kHome, std::nullopt), kBin,
+     "/tmp/corvanta-1000/clipdata", true, true},
+    {"ReadOnlyFileTmpdirSet", facts(true, false, std::nullopt, kHome, "/run/user/1000/tmp/"), kBin,
+     "/run/user/1000/tmp/corvanta-1000/clipdata", true, true},
+    {"ReadOnlyFileTmpdirEmpty", facts(true, false, std::nullopt, kHome, ""), kBin,
+     "/tmp/corvanta-1000/clipdata", true, true},
+    {"ReadOnlyFileTmpdirRelative", facts(true, false, std::nullopt, kHome, "tmp"), kBin,
+     "/tmp/corvanta-1000/clipdata", true, true},
+    {"ReadOnlyFileTmpdirRoot", facts(true, false, std::nullopt, kHome, "/"), kBin,
+     "/corvanta-1000/clipdata", true, true},
+    {"ReadOnlyFileWithSettings",
+     facts(true, false, std::nullopt, kHome, std::nullopt, Beside::Settings), kBin,
+     "/tmp/corvanta-1000/clipdata", true, true},
+    // A read-only program that is not portable is an installed program: the user's folder.
+    {"ReadOnlyFileWithoutMarker", facts(true, false, std::nullopt, kHome, "/t", Beside::Nothing),
+     kUser, kUserData, false, false},
+    {"UnwritableFolderWithXdg",
+     facts(false, true, "/data/ann/", kHome, std::nullopt, Beside::Nothing), "/data/ann/corvanta/",
+     "/data/ann/corvanta/clipdata", false, false},
+    {"UnwritableFolderWithoutXdg",
+     facts(false, true, std::nullopt, kHome, std::nullopt, Beside::Nothing), kUser, kUserData,
+     false, false},
+    {"UnwritableFolderEmptyXdg", facts(false, true, "", kHome, std::nullopt, Beside::Nothing),
+     kUser, kUserData, false, false},
+    {"UnwritableFolderRelativeXdg",
+     facts(false, true, "data", kHome, std::nullopt, Beside::Nothing), kUser, kUserData, false,
+     false},
+    {"UnwritableFolderReadOnlyFile", facts(false, false, std::nullopt, kHome, "/t"), kUser,
+     kUserData, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppPathsDecide, ::testing::ValuesIn(kPathCases),
@@ -107,9 +145,41 @@ TEST(AppPaths, LongPathsAreNotCut) {
 }
 
 TEST(AppPaths, NoFolderForTheDataIsAnError) {
-    EXPECT_THROW(decideAppPaths(facts(false, true, std::nullopt, std::nullopt, std::nullopt)),
-                 PathError);
-    EXPECT_THROW(decideAppPaths(facts(false, true, "rel", "", std::nullopt)), PathError);
+    const PathFacts cases[] = {
+        facts(false, true, std::nullopt, std::nullopt, std::nullopt, Beside::Nothing),
+        facts(false, true, "rel", "", std::nullopt, Beside::Nothing),
+        // Not portable, so the per-user folder is needed.
+        facts(true, true, std::nullopt, std::nullopt, std::nullopt, Beside::Nothing),
+    };
+    for (const PathFacts& f : cases)
+        EXPECT_THROW(decideAppPaths(f), PathError) << f.programDirWritable;
+}
+
+// The help names the folder this start would use and both ways of choosing.
+TEST(AppPaths, UsageNamesTheFoldersAndHowToChoose) {
+    struct Case {
+        const char* name;
+        PathFacts facts;
+        const char* folderLine;
+    };
+    const Case cases[] = {
+        {"PerUser", facts(true, true, std::nullopt, kHome, std::nullopt, Beside::Nothing),
+         "This start keeps the clips in /home/ann/.local/share/corvanta/clipdata/\n"},
+        {"Xdg", facts(false, true, "/data/ann", kHome, std::nullopt),
+         "This start keeps the clips in /data/ann/corvanta/clipdata/\n"},
+        {"Portable", facts(true, true, std::nullopt, kHome, std::nullopt),
+         "This start keeps the clips in /opt/corvanta/bin/clipdata/\n"},
+        {"NoHome", facts(false, true, std::nullopt, std::nullopt, std::nullopt),
+         "neither XDG_DATA_HOME nor HOME names a folder"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = usageText(c.facts);
+        EXPECT_EQ(text.rfind("Usage: corvanta [--help]\n", 0), 0u) << c.name;
+        EXPECT_NE(text.find(c.folderLine), std::string::npos) << c.name << ":\n" << text;
+        EXPECT_NE(text.find("$XDG_DATA_HOME/corvanta/"), std::string::npos) << c.name;
+        EXPECT_NE(text.find("~/.local/share/corvanta/"), std::string::npos) << c.name;
+        EXPECT_NE(text.find("corvanta.portable"), std::string::npos) << c.name;
+    }
 }
 
 mode_t modeOf(const std::string& path) {
@@ -143,37 +213,148 @@ TEST(PrivateDir, PrivateFolderIsCreatedOrAccepted) {
     ensurePrivateDirectory(path, static_cast<std::uint32_t>(::getuid()));
 }
 
-TEST(PrivateDir, UnsafeFoldersAreRefused) {
-    TempDir dir;
-    const auto uid = static_cast<std::uint32_t>(::getuid());
-    std::string open = dir.file("open");
-    ::mkdir(open.c_str(), 0700);
-    ::chmod(open.c_str(), 0755);
-    EXPECT_THROW(ensurePrivateDirectory(open, uid), PrivateDirError);
-
-    std::string target = dir.file("target");
-    ::mkdir(target.c_str(), 0700);
-    std::string link = dir.file("link");
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    EXPECT_THROW(ensurePrivateDirectory(link, uid), PrivateDirError);
-
-    PosixFileSystem files;
-    files.writeFile(dir.file("file"), Bytes{});
-    EXPECT_THROW(ensurePrivateDirectory(dir.file("file"), uid), PrivateDirError);
-
-    // A folder of someone else (here: a uid that is not ours).
-    try {
-        ensurePrivateDirectory(target, uid + 1);
-        FAIL() << "accepted another user's folder";
-    } catch (const PrivateDirError& e) {
-        EXPECT_NE(std::string(e.what()).find("belongs to another user"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find(target), std::string::npos);
+// A folder of ours that others can reach is set back to owner-only, in every mode; the
+// program's own folder only when others can write it.
+TEST(PrivateDir, FoldersOpenToOthersAreSetBack) {
+    enum class Mode { Portable, PerUser, ReadOnly };
+    struct Case {
+        const char* name;
+        Mode mode;
+        const char* folder;  // below the test folder; made before with the mode
+        mode_t before;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"PortableDataWorldWritable", Mode::Portable, "prog/clipdata", 0777, 0700},
+        {"PortableDataGroupReadable", Mode::Portable, "prog/clipdata", 0750, 0700},
+        {"PortableProgramFolderWorldWritable", Mode::Portable, "prog", 0777, 0700},
+        {"PortableProgramFolderReadable", Mode::Portable, "prog", 0755, 0755},
+        {"UserFolderWorldWritable", Mode::PerUser, "share/corvanta", 0777, 0700},
+        {"UserDataWorldWritable", Mode::PerUser, "share/corvanta/clipdata", 0777, 0700},
+        {"PrivateTempReadable", Mode::ReadOnly, "tmp/corvanta-1000", 0755, 0700},
+        {"ReadOnlyDataWorldWritable", Mode::ReadOnly, "tmp/corvanta-1000/clipdata", 0777, 0700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PathFacts f =
+            facts(c.mode != Mode::PerUser, c.mode != Mode::ReadOnly, dir.file("share"), kHome,
+                  dir.file("tmp"), c.mode == Mode::PerUser ? Beside::Nothing : Beside::Marker);
+        f.programPath = dir.file("prog/corvanta");
+        // The folders are named for uid 1000 and checked for the user running the test.
+        AppPaths p = decideAppPaths(f);
+        std::filesystem::create_directories(dir.file(c.folder));
+        std::filesystem::create_directories(dir.file("prog"));
+        ASSERT_EQ(::chmod(dir.file(c.folder).c_str(), c.before), 0);
+        prepareAppDirectories(p, static_cast<std::uint32_t>(::getuid()));
+        EXPECT_EQ(modeOf(dir.file(c.folder)) & 07777, c.after);
+        EXPECT_EQ(modeOf(p.DataDir) & 07777, 0700u);
     }
+}
+
+TEST(PrivateDir, UnsafeDataFoldersAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dataDir, TempDir& dir)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"SymlinkToAFolderElsewhere",
+         [](const std::string& data, TempDir& dir) {
+             ::mkdir(dir.file("elsewhere").c_str(), 0700);
+             ::symlink(dir.file("elsewhere").c_str(), data.c_str());
+         },
+         "it is a symbolic link"},
+        {"DanglingSymlink",
+         [](const std::string& data, TempDir& dir) {
+             ::symlink(dir.file("nowhere").c_str(), data.c_str());
+         },
+         "it is a symbolic link"},
+        {"File",
+         [](const std::string& data, TempDir&) {
+             PosixFileSystem files;
+             files.writeFile(data, Bytes{});
+         },
+         "it is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PathFacts f = facts(true, true, std::nullopt, kHome, std::nullopt);
+        f.programPath = dir.file("corvanta");
+        f.uid = static_cast<std::uint32_t>(::getuid());
+        AppPaths p = decideAppPaths(f);
+        c.make(p.DataDir, dir);
+        try {
+            prepareAppDirectories(p, f.uid);
+            ADD_FAILURE() << "accepted";
+        } catch (const PrivateDirError& e) {
+            EXPECT_NE(std::string(e.what()).find(p.DataDir + ": " + c.why), std::string::npos)
+                << e.what();
+        }
+        // What the link pointed at is left as it was.
+        if (std::filesystem::exists(dir.file("elsewhere"))) {
+            EXPECT_EQ(modeOf(dir.file("elsewhere")) & 07777, 0700u);
+        }
+    }
+}
+
+// A folder of someone else, whatever its mode: the owner in the check is another uid.
+TEST(PrivateDir, FoldersOfAnotherUserAreRefused) {
+    const FolderRole roles[] = {FolderRole::PrivateTemp, FolderRole::UserFolder,
+                                FolderRole::ProgramFolder, FolderRole::DataFolder};
+    for (FolderRole role : roles) {
+        TempDir dir;
+        const std::string folder = dir.file("theirs");
+        ::mkdir(folder.c_str(), 0700);
+        try {
+            checkFolder(folder, static_cast<std::uint32_t>(::getuid()) + 1, role);
+            ADD_FAILURE() << "accepted another user's folder";
+        } catch (const PrivateDirError& e) {
+            EXPECT_NE(std::string(e.what()).find(folder + ": it belongs to another user"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+// The same with a real owner, which only root can give away.
+TEST(PrivateDir, DataFolderOwnedByAnotherUserIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    TempDir dir;
+    PathFacts f = facts(true, true, std::nullopt, kHome, std::nullopt);
+    f.programPath = dir.file("corvanta");
+    f.uid = static_cast<std::uint32_t>(::getuid());
+    AppPaths p = decideAppPaths(f);
+    ASSERT_EQ(::mkdir(p.DataDir.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(p.DataDir.c_str(), 4242, 4242), 0);
+    EXPECT_THROW(prepareAppDirectories(p, f.uid), PrivateDirError);
+}
+
+TEST(PrivateDir, UnwritableDataFolderIsToldApart) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a folder of any mode; the program's system test "
+                        "covers a read-only mount";
+    TempDir dir;
+    PathFacts f = facts(true, true, std::nullopt, kHome, std::nullopt);
+    f.programPath = dir.file("corvanta");
+    f.uid = static_cast<std::uint32_t>(::getuid());
+    AppPaths p = decideAppPaths(f);
+    ASSERT_EQ(::mkdir(p.DataDir.c_str(), 0500), 0);
+    try {
+        prepareAppDirectories(p, f.uid);
+        ADD_FAILURE() << "no report";
+    } catch (const DataDirNotWritable& e) {
+        EXPECT_EQ(std::string(e.what()), dataDirNotWritableText(p.DataDir, "Permission denied"));
+    }
+    ::chmod(p.DataDir.c_str(), 0700);
 }
 
 TEST(PrivateDir, PrepareMakesTheFoldersOfAReadOnlyProgram) {
     TempDir dir;
     PathFacts f = facts(true, false, std::nullopt, kHome, dir.path());
+    f.programPath = dir.file("corvanta");
     f.uid = static_cast<std::uint32_t>(::getuid());
     AppPaths p = decideAppPaths(f);
     prepareAppDirectories(p, f.uid);

@@ -110,12 +110,18 @@ public:
     void prepareDirectories(const AppPaths& paths, std::uint32_t uid) override {
         log_.push_back("prepare folders");
         prepareAppDirectories(paths, uid);
+        // A data folder that the system would not let the program write (read-only mounts
+        // and foreign modes cannot be made by a test that may run as root).
+        if (!dataDirUnwritableReason.empty())
+            throw DataDirNotWritable(
+                dataDirNotWritableText(paths.DataDir, dataDirUnwritableReason));
     }
     void markOwnClipboardWrites(bool on) override {
         log_.push_back(on ? "own writes on" : "own writes off");
     }
 
     PathFacts facts;
+    std::string dataDirUnwritableReason;
 
 private:
     Log& log_;
@@ -251,6 +257,7 @@ protected:
         platform.facts.programPath = dir.file("corvanta");
         platform.facts.programDirWritable = true;
         platform.facts.programFileWritable = true;
+        platform.facts.portableMarker = true;
         platform.facts.home = dir.path();
         platform.facts.tmpDir = dir.file("tmp");
         platform.facts.uid = static_cast<std::uint32_t>(::getuid());
@@ -354,8 +361,8 @@ TEST_F(ProgramTest, NoFolderForTheDataStopsTheStart) {
 TEST_F(ProgramTest, UnsafePrivateTemporaryFolderStopsTheStart) {
     platform.facts.programFileWritable = false;
     const std::string priv = dir.file("tmp") + "/corvanta-" + std::to_string(::getuid());
-    ASSERT_EQ(::mkdir(priv.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(priv.c_str(), 0755), 0);  // open to others, whatever the umask
+    ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), priv.c_str()), 0);
     EXPECT_FALSE(program.FormCreate());
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].type, MessageType::Error);
@@ -717,6 +724,93 @@ TEST_F(ProgramTest, ShortcutMessagePastesAndThePostedKeysFollow) {
     program.handleMessage(UM_PASTEKEYS, 0, 0);
     EXPECT_EQ(log, (Log{"focus 7", "paste keys"}));
     EXPECT_EQ(pumps, before + 1);
+}
+
+TEST_F(ProgramTest, SymlinkedDataFolderStopsTheStart) {
+    ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dataDir().c_str()), 0);
+    EXPECT_FALSE(program.FormCreate());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].type, MessageType::Error);
+    EXPECT_NE(messages.shown[0].text.find(dataDir() + ": it is a symbolic link"), std::string::npos)
+        << messages.shown[0].text;
+}
+
+TEST_F(ProgramTest, UnwritableDataFolderIsReportedAtOnceAndTheClipsCanStillBePasted) {
+    std::filesystem::create_directory(dataDir());
+    ClipStore stored;
+    stored.makeDefault();
+    stored.activeList(TextPage).append(
+        "kept", TTextClipItem::CreateFromBlock(env, std::string("kept\0", 5), "editor", "Notes",
+                                               739000.5, 0));
+    files.writeFile(indexFile(), writeIndex(stored));
+    platform.dataDirUnwritableReason = "Read-only file system";
+
+    ASSERT_TRUE(program.FormCreate());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].type, MessageType::Warning);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(messages.shown[0].text,
+              "Corvanta cannot write into its data folder " + dataDir() +
+                  ": Read-only file system.\n\nThe clips stored there can still be pasted, "
+                  "but new clips are not kept and changes are not saved until the folder can "
+                  "be written.");
+    ui.showMainWindow();
+    EXPECT_EQ(textItems(), 1u);
+    EXPECT_TRUE(program.capturing());
+}
+
+TEST_F(ProgramTest, SessionEndSavesWithoutABox) {
+    start();
+    copy("copied before the logout");
+    program.clipboardChanged(false);
+    ASSERT_EQ(textItems(), 1u);
+    messages.shown.clear();
+    LoggingMessages report(log);
+
+    EXPECT_TRUE(program.endSession(report));
+    EXPECT_TRUE(program.ending());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(report.shown.empty());
+    ClipStore saved;
+    ASSERT_FALSE(readIndex(env, files.readFile(indexFile()), saved));
+    ASSERT_EQ(saved.activeList(TextPage).size(), 1u);
+    // Nothing runs after the end: a second end signal changes nothing.
+    EXPECT_TRUE(program.endSession(report));
+}
+
+TEST_F(ProgramTest, SessionEndWithAFailedSaveStillEnds) {
+    start();
+    copy("copied before the logout");
+    program.clipboardChanged(false);
+    messages.shown.clear();
+    files.failWrites(indexFile());
+    LoggingMessages report(log);
+
+    EXPECT_FALSE(program.endSession(report));
+    EXPECT_TRUE(program.ending());
+    // Told where nobody has to answer, never in a box.
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(report.shown.size(), 1u);
+    EXPECT_NE(report.shown[0].text.find("No space left on device"), std::string::npos);
+    EXPECT_TRUE(program.closeMainWindow());
+}
+
+TEST_F(ProgramTest, SessionEndBeforeTheFirstShowWritesNothing) {
+    ASSERT_TRUE(program.FormCreate());
+    LoggingMessages report(log);
+    EXPECT_TRUE(program.endSession(report));
+    EXPECT_TRUE(program.ending());
+    EXPECT_FALSE(std::filesystem::exists(indexFile()));
+}
+
+TEST(ProgramMessages, OtherClientsMayOnlyCallTheWindowUp) {
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"UM_ACTIVATE", UM_ACTIVATE}, {"UM_HOTKEY", UM_HOTKEY}, {"UM_PASTEKEYS", UM_PASTEKEYS},
+        {"UM_SHOWTIPS", UM_SHOWTIPS}, {"UM_HIDE", UM_HIDE},     {"zero", 0},
+    };
+    for (const auto& [name, msg] : cases)
+        EXPECT_EQ(acceptedFromOtherClients(msg), msg == UM_ACTIVATE) << name;
 }
 
 TEST(RunningInstance, BoxFirstThenActivation) {
