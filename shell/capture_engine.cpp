@@ -145,6 +145,8 @@ void CaptureEngine::CaptureText(Pass& pass) {
                 mergedItem_->Append(*item, state_.MultiCaptureOn);
                 item->Discard();
                 state_.IndexChanged = true;
+                if (journal_)
+                    journal_->itemChanged(TextPage, 1, *mergedItem_);
                 return;
             } catch (const std::exception&) {
                 // The merged text cannot be read or written: the new text is kept as an item
@@ -189,8 +191,11 @@ void CaptureEngine::CaptureGeneral(Pass& pass, std::uint32_t number, const std::
 
 void CaptureEngine::insertNew(int page, const char* label, std::unique_ptr<TClipItem> item,
                               int limit) {
+    const TClipItem& inserted = *item;
     store_.activeList(page).insert(0, label, std::move(item));
     state_.IndexChanged = true;
+    if (journal_)
+        journal_->itemInserted(page, 1, 0, inserted);
     TrimActiveList(page, limit);
 }
 
@@ -225,7 +230,10 @@ void CaptureEngine::trimHeldLists() {
 }
 
 void CaptureEngine::removeSurplus(int page, int limit) {
-    store_.activeList(page).trimTo(limit);
+    for (std::int32_t removed : store_.activeList(page).trimTo(limit)) {
+        if (journal_)
+            journal_->itemRemoved(page, 1, removed);
+    }
     forgetMergedItemIfGone();
 }
 

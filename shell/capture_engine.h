@@ -18,6 +18,7 @@
 #include "store/app_profile.h"
 #include "store/clip_store.h"
 #include "store/clipboard.h"
+#include "store/journal.h"
 #include "store/picture_io.h"
 #include "store/store_env.h"
 #include "store/text_clip_item.h"
@@ -61,6 +62,9 @@ public:
     // The trims that waited for the holds to end; refreshes the views of the pages trimmed.
     void trimHeldLists();
 
+    // Every insertion, trim and merge is told to the journal from now on (none: not told).
+    void setJournal(StoreJournal* journal) { journal_ = journal; }
+
     void startMultiCapture();
     void endMultiCapture();
     // The text item that further text captures are appended to; none until the first text
@@ -99,6 +103,7 @@ private:
     CaptureViews& views_;
     std::function<void()> processPendingEvents_;
 
+    StoreJournal* journal_ = nullptr;
     TTextClipItem* mergedItem_ = nullptr;
     bool waitingForSave_ = false;
     // Limit of each page's trim that waits for the holds to end.

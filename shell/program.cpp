@@ -1,7 +1,10 @@
 #include "shell/program.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
+
+#include "shell/store_journal.h"
 
 namespace corvanta {
 
@@ -26,10 +29,6 @@ const std::array<const char*, 10> kDayTips = {
     "item to the end of the one you drop it on. Pressing Shift moves it (the original is "
     "deleted).",
 };
-
-bool acceptedFromOtherClients(std::uint32_t msg) {
-    return msg == UM_ACTIVATE;
-}
 
 WindowRect centredOnScreen(const WindowRect& window, ScreenSize screen) {
     WindowRect r = window;
@@ -68,11 +67,8 @@ Program::Program(ProgramPorts ports)
 }
 
 StoreFiles Program::storeFiles() {
-    return storeFiles(messages_);
-}
-
-StoreFiles Program::storeFiles(MessagePort& messages) {
-    return StoreFiles{state_, ports_.env.files, messages, paths_.IndexFile, paths_.ProfileFile};
+    return StoreFiles{state_,           ports_.env.files,   messages_,
+                      paths_.IndexFile, paths_.ProfileFile, journal_.get()};
 }
 
 // Whatever was on the clipboard before the start is never captured: the program takes the
@@ -111,10 +107,6 @@ bool Program::FormCreate() {
         ports_.messages.show(paths_.readOnlyMessage, MessageType::Information, MessageButtons::Ok);
     try {
         ports_.platform.prepareDirectories(paths_, uid_);
-    } catch (const DataDirNotWritable& e) {
-        // The program still runs, so that what is stored can be pasted; the user learns now,
-        // not from clips that silently go missing.
-        ports_.messages.show(e.what(), MessageType::Warning, MessageButtons::Ok);
     } catch (const std::exception& e) {
         // Only a folder that must be private and is not safe (or the per-user folder that
         // cannot be made) stops the program; a missing data folder is reported by the first
@@ -123,6 +115,9 @@ bool Program::FormCreate() {
         return false;
     }
     ports_.env.dataDir = paths_.DataDir;
+    journal_ = std::make_unique<Journal>(ports_.env.files, paths_.DataDir + "/" + kJournalFileName,
+                                         ports_.journalTimer);
+    engine_.setJournal(journal_.get());
     created_ = true;
     return true;
 }
@@ -131,7 +126,10 @@ void Program::firstShow() {
     ports_.ui.keepSizeAsMinimum();
 
     StoreFiles io = storeFiles();
-    if (LoadStore(io, ports_.env, store_) == LoadResult::Loaded) {
+    const bool loaded = LoadStore(io, ports_.env, store_) == LoadResult::Loaded;
+    // What was captured after the last save of the index comes back from the journal.
+    const bool replayed = journal_ && LoadJournal(io, ports_.env, store_, *journal_) > 0;
+    if (loaded || replayed) {
         ports_.views.rebuildFormatCombo();
         ports_.views.fillTextList();
     }
@@ -206,18 +204,6 @@ bool Program::closeMainWindow() {
     return true;
 }
 
-bool Program::endSession(MessagePort& report) {
-    if (closed_)
-        return true;
-    bool saved = true;
-    if (shownOnce_) {
-        StoreFiles io = storeFiles(report);
-        saved = SaveStore(io, store_, profiles_);
-    }
-    closed_ = true;
-    return saved;
-}
-
 void Program::FormDestroy() {
     capturing_ = false;
     stopHooks();
@@ -226,6 +212,13 @@ void Program::FormDestroy() {
 }
 
 void Program::Timer1Timer() {
+    if (journal_) {
+        if (!ports_.journalTimer)
+            journal_->syncNow();
+        // Outside any capture pass and dialog of the program's own making.
+        if (running())
+            reportJournalProblem(messages_, *journal_);
+    }
     const bool due = autosaveTick(state_);
     if (ports_.ui.multiWindowVisible())
         ports_.ui.flashMultiWindow();
@@ -292,8 +285,14 @@ void Program::bbNicknameClick(NicknameForm& form) {
     if (!running())
         return;
     ItemHold hold(state_.Holds);
-    corvanta::bbNicknameClick(ports_.activationUi.SelectedItem(), nickname_, form, ports_.hooks,
-                              [this] { ports_.activationUi.RefreshLists(); });
+    const bool changed =
+        corvanta::bbNicknameClick(ports_.activationUi.SelectedItem(), nickname_, form, ports_.hooks,
+                                  [this] { ports_.activationUi.RefreshLists(); });
+    // The item is still held: its place is looked up again before the hold ends.
+    if (changed && journal_) {
+        if (std::optional<ItemPlace> at = findItem(store_, nickname_.item()))
+            journal_->itemChanged(at->page, at->node, *nickname_.item());
+    }
 }
 
 void Program::mTipsClick() {

@@ -24,6 +24,7 @@
 #include "store/clip_store.h"
 #include "store/clipboard.h"
 #include "store/file_system.h"
+#include "store/journal.h"
 #include "store/store_env.h"
 
 namespace corvanta {
@@ -154,6 +155,8 @@ struct ProgramPorts {
     // Handles the program's queued events once (used while a capture waits for a save, and
     // after the paste keystrokes).
     std::function<void()> processPendingEvents;
+    // Starts the journal's flush deadlines; none: the one-second timer flushes it.
+    SyncTimer* journalTimer = nullptr;
 };
 
 class Program {
@@ -225,6 +228,8 @@ public:
     ClipStore& store() { return store_; }
     TAppList& profiles() { return profiles_; }
     CaptureEngine& engine() { return engine_; }
+    // None before FormCreate has decided the paths.
+    Journal* journal() { return journal_.get(); }
     Activation& activation() { return activation_; }
     NicknameDialog& nicknameDialog() { return nickname_; }
     bool capturing() const { return capturing_; }
@@ -246,6 +251,8 @@ private:
 
     ProgramPorts ports_;
     ShellState state_;
+    // DataDir's journal, from the creation on.
+    std::unique_ptr<Journal> journal_;
     HoldingMessages messages_;
     Settings settings_;
     AppPaths paths_;

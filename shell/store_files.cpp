@@ -122,6 +122,8 @@ bool SaveStore(StoreFiles& io, const ClipStore& store, const TAppList& profiles)
                      [&](ByteWriter& out) { writeIndex(store, out); });
         if (!error) {
             s.IndexChanged = false;
+            if (io.journal)
+                io.journal->clear();
             error = saveProfilesQuietly(io, profiles);
         }
     }

@@ -9,6 +9,7 @@
 #include "store/app_profile.h"
 #include "store/clip_store.h"
 #include "store/file_system.h"
+#include "store/journal.h"
 #include "store/store_env.h"
 
 namespace corvanta {
@@ -20,9 +21,12 @@ struct StoreFiles {
     MessagePort& messages;
     std::string indexFile;
     std::string profileFile;
+    // Emptied by each save that wrote the index; none: no journal is kept.
+    Journal* journal = nullptr;
 };
 
-// Writes the index file and then, when ProfilesChanged, the profile file (durably).
+// Writes the index file and then, when ProfilesChanged, the profile file (durably). Once the
+// index is written the journal is emptied: the index holds everything it recorded.
 // Returns at once with false when a save is already running. On a failure the error box
 // shows the file error, the save stops, SavingStore and SavingProfiles are cleared and
 // IndexChanged / ProfilesChanged keep their values. Returns true when everything that had

@@ -8,11 +8,36 @@
 
 namespace corvanta {
 
+void SaveEntryItem(const TClipItem& item, ByteWriter& out) {
+    out.u16(static_cast<std::uint16_t>(item.kind()));
+    item.SaveToStream(out);
+}
+
+std::unique_ptr<TClipItem> LoadEntryItem(StoreEnv& env, ByteReader& in) {
+    const std::size_t tagAt = in.offset();
+    switch (in.u16()) {
+        case 0:
+            return TTextClipItem::LoadFromStream(env, in);
+        case 1:
+            return TPictureClipItem::LoadFromStream(env, in);
+        case 2:
+            return TGeneralClipItem::LoadFromStream(env, in);
+        default:
+            throw FormatError(tagAt, "unknown item kind tag");
+    }
+}
+
 void TClipStringList::insert(std::size_t index, std::string label,
                              std::unique_ptr<TClipItem> item) {
     index = std::min(index, entries_.size());
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index),
                     ClipEntry{std::move(label), std::move(item)});
+}
+
+void TClipStringList::insert(std::size_t index, std::unique_ptr<TClipItem> item) {
+    index = std::min(index, entries_.size());
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index),
+                    ClipEntry{std::nullopt, std::move(item)});
 }
 
 void TClipStringList::append(std::string label, std::unique_ptr<TClipItem> item) {
@@ -34,10 +59,14 @@ void TClipStringList::discardAt(std::size_t index) {
     item->Discard();
 }
 
-void TClipStringList::trimTo(int limit) {
+std::vector<std::int32_t> TClipStringList::trimTo(int limit) {
     const std::size_t keep = limit > 0 ? static_cast<std::size_t>(limit) : 0;
-    while (entries_.size() > keep)
+    std::vector<std::int32_t> removed;
+    while (entries_.size() > keep) {
+        removed.push_back(entries_[keep].item->ItemNumber);
         discardAt(keep);
+    }
+    return removed;
 }
 
 int TClipStringList::indexOf(const TClipItem* item) const {
@@ -51,33 +80,15 @@ int TClipStringList::indexOf(const TClipItem* item) const {
 void TClipStringList::SaveToStream(ByteWriter& out) const {
     out.u16(reserved);
     out.u16(static_cast<std::uint16_t>(entries_.size()));
-    for (const ClipEntry& e : entries_) {
-        out.u16(static_cast<std::uint16_t>(e.item->kind()));
-        e.item->SaveToStream(out);
-    }
+    for (const ClipEntry& e : entries_)
+        SaveEntryItem(*e.item, out);
 }
 
 void TClipStringList::LoadFromStream(StoreEnv& env, ByteReader& in) {
     reserved = in.reserved();
     const std::uint16_t count = in.u16();
-    for (std::uint16_t i = 0; i < count; ++i) {
-        const std::size_t tagAt = in.offset();
-        std::unique_ptr<TClipItem> item;
-        switch (in.u16()) {
-            case 0:
-                item = TTextClipItem::LoadFromStream(env, in);
-                break;
-            case 1:
-                item = TPictureClipItem::LoadFromStream(env, in);
-                break;
-            case 2:
-                item = TGeneralClipItem::LoadFromStream(env, in);
-                break;
-            default:
-                throw FormatError(tagAt, "unknown item kind tag");
-        }
-        append(std::move(item));
-    }
+    for (std::uint16_t i = 0; i < count; ++i)
+        append(LoadEntryItem(env, in));
 }
 
 bool TClipStringList::DeleteClipFormats(double time, const TClipItem* item, DeleteMode mode) {

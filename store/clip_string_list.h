@@ -26,6 +26,11 @@ struct ShortcutChoice {
 
 enum class DeleteMode { AllFormats = 0, OnlyThisFormat = 1, AllOtherFormats = 2 };
 
+// One entry as the index file stores it: the kind tag, then the item record.
+void SaveEntryItem(const TClipItem& item, ByteWriter& out);
+// Reads one entry's kind tag and item record; throws FormatError on an unknown tag.
+std::unique_ptr<TClipItem> LoadEntryItem(StoreEnv& env, ByteReader& in);
+
 class TClipStringList {
 public:
     TClipStringList() = default;
@@ -42,6 +47,8 @@ public:
     const std::vector<ClipEntry>& entries() const { return entries_; }
 
     void insert(std::size_t index, std::string label, std::unique_ptr<TClipItem> item);
+    // Inserts without a label, as a loaded entry (it reads as its item's display name).
+    void insert(std::size_t index, std::unique_ptr<TClipItem> item);
     void append(std::string label, std::unique_ptr<TClipItem> item);
     void append(std::unique_ptr<TClipItem> item);
     // Takes the entry out of the list; its item and file stay.
@@ -49,7 +56,8 @@ public:
     // Deletes the item for good (its file too) and removes the entry.
     void discardAt(std::size_t index);
     // Discards entries from the end until at most limit remain (a negative limit keeps none).
-    void trimTo(int limit);
+    // Returns the item numbers of the discarded items in the order they went.
+    std::vector<std::int32_t> trimTo(int limit);
     int indexOf(const TClipItem* item) const;
 
     void SaveToStream(ByteWriter& out) const;

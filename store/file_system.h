@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,19 @@ struct DirectoryEntry {
     bool regularFile = false;  // a plain file: not a link, folder, device or pipe
     std::int64_t size = 0;
     CivilDateTime modified;  // the last change of the content, local time
+};
+
+// A file that bytes are only ever added to, open until it is dropped.
+class AppendFile {
+public:
+    virtual ~AppendFile() = default;
+    // Writes the bytes at the end of the file at once. On a failure nothing of them stays in
+    // the file and FileError "Cannot write file %s" is thrown.
+    virtual void append(const std::uint8_t* data, std::size_t size) = 0;
+    // Flushes what was appended to the disk; throws "Cannot write file %s".
+    virtual void sync() = 0;
+    // Cuts the file to length 0 and flushes that; throws "Cannot write file %s".
+    virtual void truncate() = 0;
 };
 
 class FileSystem {
@@ -74,6 +88,12 @@ public:
                                                  const std::string& suffix) = 0;
     // Creates one directory level, owner-only; an existing directory or a failure is ignored.
     virtual void makeDirectory(const std::string& path) = 0;
+    // Opens path for appending (the journal): created owner-only when missing, never through
+    // a link; throws "Cannot create file %s".
+    virtual std::unique_ptr<AppendFile> openAppend(const std::string& path) = 0;
+    // Flushes the file or folder at path to the disk, not through a link; false when it
+    // cannot be opened or flushed.
+    virtual bool syncPath(const std::string& path) = 0;
     // The entries of a folder (without "." and ".."), in no particular order; nothing when
     // the folder cannot be read.
     virtual std::vector<DirectoryEntry> listDirectory(const std::string& path) = 0;

@@ -1,0 +1,444 @@
+#include "store/journal.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+
+#include "store/general_clip_item.h"
+#include "store/picture_clip_item.h"
+#include "store/text_clip_item.h"
+
+namespace corvanta {
+namespace {
+
+constexpr std::uint8_t kMagic[4] = {'C', 'J', 'R', 'N'};
+constexpr std::size_t kHeaderSize = 12;  // magic, length, checksum
+// No record comes near this: an item record holds at most a 64 KB text or 256 data bytes.
+constexpr std::uint32_t kMaxPayload = 16u << 20;
+
+enum RecordType : std::uint8_t { kInserted = 1, kRemoved = 2, kChanged = 3 };
+
+std::array<std::uint32_t, 256> makeCrcTable() {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void checkPlace(int page, int node) {
+    if (page < 0 || page >= kPageCount || node < 1 || node > 0xFFFF)
+        throw std::invalid_argument("no such page or category for the journal");
+}
+
+ByteWriter payloadStart(std::uint8_t type, int page, int node) {
+    checkPlace(page, node);
+    ByteWriter out;
+    out.u8(type);
+    out.u8(static_cast<std::uint8_t>(page));
+    out.u16(static_cast<std::uint16_t>(node));
+    return out;
+}
+
+Bytes frame(const Bytes& payload) {
+    Bytes rec(kHeaderSize + payload.size());
+    std::memcpy(rec.data(), kMagic, 4);
+    const auto n = static_cast<std::uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i)
+        rec[4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
+    std::uint32_t crc = crc32(rec.data() + 4, 4);
+    crc = crc32(payload.data(), payload.size(), crc);
+    for (int i = 0; i < 4; ++i)
+        rec[8 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    std::memcpy(rec.data() + kHeaderSize, payload.data(), payload.size());
+    return rec;
+}
+
+// The length of the good record at offset, or nothing when none starts there.
+std::optional<std::size_t> recordAt(const Bytes& file, std::size_t offset) {
+    if (file.size() - offset < kHeaderSize || std::memcmp(file.data() + offset, kMagic, 4) != 0)
+        return std::nullopt;
+    const std::uint32_t n = le32(file.data() + offset + 4);
+    if (n > kMaxPayload || n > file.size() - offset - kHeaderSize)
+        return std::nullopt;
+    std::uint32_t crc = crc32(file.data() + offset + 4, 4);
+    crc = crc32(file.data() + offset + kHeaderSize, n, crc);
+    if (crc != le32(file.data() + offset + 8))
+        return std::nullopt;
+    return kHeaderSize + n;
+}
+
+// Whether a good record starts anywhere after offset.
+bool goodRecordAfter(const Bytes& file, std::size_t offset) {
+    for (std::size_t at = offset + 1; at + kHeaderSize <= file.size(); ++at) {
+        const auto* hit = static_cast<const std::uint8_t*>(
+            std::memchr(file.data() + at, kMagic[0], file.size() - at));
+        if (!hit)
+            return false;
+        at = static_cast<std::size_t>(hit - file.data());
+        if (recordAt(file, at))
+            return true;
+    }
+    return false;
+}
+
+int findByNumber(const TClipStringList& list, std::int32_t number) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list.item(i).ItemNumber == number)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The item numbers of each page, gathered once per replay when a record first needs them and
+// kept up to date by the records applied.
+class PageNumbers {
+public:
+    std::unordered_set<std::int32_t>& of(const ClipStore& store, int page) {
+        std::optional<std::unordered_set<std::int32_t>>& set =
+            sets_[static_cast<std::size_t>(page)];
+        if (!set) {
+            set.emplace();
+            const CategoryTree& tree = store.page(page);
+            for (int n = 1; n <= tree.count(); ++n) {
+                for (const ClipEntry& e : tree.node(n).list.entries())
+                    set->insert(e.item->ItemNumber);
+            }
+        }
+        return *set;
+    }
+
+private:
+    std::array<std::optional<std::unordered_set<std::int32_t>>, kPageCount> sets_;
+};
+
+Bytes entryBytes(const TClipItem& item) {
+    ByteWriter out;
+    SaveEntryItem(item, out);
+    return out.take();
+}
+
+// Applies one record's payload; true when the store changed. Throws FormatError when the
+// payload is not a record this reader knows.
+bool apply(StoreEnv& env, const std::uint8_t* data, std::size_t size, ClipStore& store,
+           PageNumbers& numbers) {
+    ByteReader in(data, size);
+    const std::uint8_t type = in.u8();
+    const int page = in.u8();
+    const int node = in.u16();
+    const bool placeExists = page < kPageCount && node >= 1 && node <= store.page(page).count();
+    switch (type) {
+        case kInserted: {
+            const std::uint32_t position = in.u32();
+            std::unique_ptr<TClipItem> item = LoadEntryItem(env, in);
+            if (!in.atEnd())
+                break;
+            if (!placeExists || !numbers.of(store, page).insert(item->ItemNumber).second)
+                return false;
+            store.page(page).node(node).list.insert(position, std::move(item));
+            return true;
+        }
+        case kRemoved: {
+            const std::int32_t number = in.i32();
+            if (!in.atEnd())
+                break;
+            if (!placeExists)
+                return false;
+            TClipStringList& list = store.page(page).node(node).list;
+            const int at = findByNumber(list, number);
+            if (at < 0)
+                return false;
+            list.discardAt(static_cast<std::size_t>(at));
+            numbers.of(store, page).erase(number);
+            return true;
+        }
+        case kChanged: {
+            const std::int32_t number = in.i32();
+            const std::size_t entryAt = in.offset();
+            std::unique_ptr<TClipItem> item = LoadEntryItem(env, in);
+            if (!in.atEnd())
+                break;
+            if (item->ItemNumber != number)
+                throw FormatError(entryAt, "changed record names another item");
+            if (!placeExists)
+                return false;
+            TClipStringList& list = store.page(page).node(node).list;
+            const int at = findByNumber(list, number);
+            if (at < 0)
+                return false;
+            const auto i = static_cast<std::size_t>(at);
+            const Bytes now = entryBytes(list.item(i));
+            if (now.size() == size - entryAt &&
+                std::equal(now.begin(), now.end(), data + entryAt)) {
+                return false;
+            }
+            // The old item goes without Discard: its file, if any, is the new record's too
+            // or was replaced when the change was made.
+            std::optional<std::string> label;
+            if (list.entries()[i].label)
+                label = list.entries()[i].label;
+            list.take(i);
+            if (label)
+                list.insert(i, *label, std::move(item));
+            else
+                list.insert(i, std::move(item));
+            return true;
+        }
+        default:
+            throw FormatError(0, "unknown journal record type");
+    }
+    throw FormatError(in.offset(), "unexpected data after the record");
+}
+
+// The item file a record names, looked up in the journal's folder.
+std::optional<std::string> itemFileIn(const std::string& dir, const TClipItem& item) {
+    const OptString* name = nullptr;
+    if (const auto* t = dynamic_cast<const TTextClipItem*>(&item))
+        name = &t->FileName;
+    else if (const auto* p = dynamic_cast<const TPictureClipItem*>(&item))
+        name = &p->FileName;
+    else if (const auto* g = dynamic_cast<const TGeneralClipItem*>(&item))
+        name = &g->FileName;
+    if (!name || !*name || (*name)->empty())
+        return std::nullopt;
+    const std::string& full = **name;
+    const std::size_t slash = full.find_last_of("/\\");
+    const std::string base = slash == std::string::npos ? full : full.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..")
+        return std::nullopt;
+    return dir + "/" + base;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
+    static const std::array<std::uint32_t, 256> table = makeCrcTable();
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+Bytes journalInserted(int page, int node, std::size_t position, const TClipItem& item) {
+    ByteWriter out = payloadStart(kInserted, page, node);
+    out.u32(static_cast<std::uint32_t>(std::min<std::size_t>(position, 0xFFFFFFFFu)));
+    SaveEntryItem(item, out);
+    return frame(out.take());
+}
+
+Bytes journalRemoved(int page, int node, std::int32_t itemNumber) {
+    ByteWriter out = payloadStart(kRemoved, page, node);
+    out.i32(itemNumber);
+    return frame(out.take());
+}
+
+Bytes journalChanged(int page, int node, const TClipItem& item) {
+    ByteWriter out = payloadStart(kChanged, page, node);
+    out.i32(item.ItemNumber);
+    SaveEntryItem(item, out);
+    return frame(out.take());
+}
+
+JournalReplay replayJournal(StoreEnv& env, const Bytes& file, ClipStore& store) {
+    JournalReplay r;
+    PageNumbers numbers;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        const std::optional<std::size_t> length = recordAt(file, at);
+        if (!length) {
+            if (goodRecordAfter(file, at))
+                r.damage = FileDamage{at, "bad journal record"};
+            else
+                r.tornEnd = true;
+            break;
+        }
+        try {
+            if (apply(env, file.data() + at + kHeaderSize, *length - kHeaderSize, store, numbers))
+                ++r.applied;
+        } catch (const FormatError& e) {
+            // A record that passed its checksum but does not read: written by something
+            // else. Nothing after it can be trusted to follow from it.
+            r.damage = FileDamage{at + kHeaderSize + e.offset(), e.reason()};
+            break;
+        }
+        ++r.records;
+        at += *length;
+        r.goodBytes = at;
+    }
+    return r;
+}
+
+std::optional<ItemPlace> findItem(const ClipStore& store, const TClipItem* item) {
+    if (!item)
+        return std::nullopt;
+    for (int p = 0; p < kPageCount; ++p) {
+        const CategoryTree& tree = store.page(p);
+        for (int n = 1; n <= tree.count(); ++n) {
+            const int i = tree.node(n).list.indexOf(item);
+            if (i >= 0)
+                return ItemPlace{p, n, static_cast<std::size_t>(i)};
+        }
+    }
+    return std::nullopt;
+}
+
+Journal::Journal(FileSystem& files, std::string path, SyncTimer* timer)
+    : files_(files),
+      path_(std::move(path)),
+      dir_(directoryOf(path_)),
+      timer_(timer),
+      self_(std::make_shared<Journal*>(this)) {}
+
+Journal::~Journal() {
+    *self_ = nullptr;
+    try {
+        syncNow();
+    } catch (...) {
+        // Ending: a flush that fails has nobody left to tell.
+    }
+}
+
+void Journal::itemInserted(int page, int node, std::size_t position, const TClipItem& item) {
+    write(journalInserted(page, node, position, item), &item);
+}
+
+void Journal::itemRemoved(int page, int node, std::int32_t itemNumber) {
+    write(journalRemoved(page, node, itemNumber), nullptr);
+}
+
+void Journal::itemChanged(int page, int node, const TClipItem& item) {
+    write(journalChanged(page, node, item), &item);
+}
+
+void Journal::disable() {
+    disabled_ = true;
+    file_.reset();
+}
+
+void Journal::write(const Bytes& record, const TClipItem* item) {
+    if (disabled_)
+        return;
+    try {
+        if (!file_) {
+            file_ = files_.openAppend(path_);
+            newNames_ = true;  // the journal's own name may be new
+        }
+        file_->append(record.data(), record.size());
+    } catch (const FileError& e) {
+        // A journal that could not be opened is tried again with the next record.
+        file_.reset();
+        failed(e);
+        return;
+    }
+    bytesWritten_ += record.size();
+    problemReported_ = false;
+    if (item) {
+        if (std::optional<std::string> f = itemFileIn(dir_, *item)) {
+            unsyncedFiles_.insert(*f);
+            newNames_ = true;
+        }
+    }
+    unsynced_ = true;
+    scheduleSync();
+}
+
+void Journal::scheduleSync() {
+    if (!timer_ || timerRunning_)
+        return;
+    timerRunning_ = true;
+    std::weak_ptr<Journal*> self = self_;
+    timer_->startOnce(kSyncDelayMs, [self] {
+        const std::shared_ptr<Journal*> j = self.lock();
+        if (!j || !*j)
+            return;
+        (*j)->timerRunning_ = false;
+        (*j)->syncNow();
+    });
+}
+
+void Journal::syncNow() {
+    if (!unsynced_)
+        return;
+    // The item files first: a record is worth only as much as the file it names.
+    for (const std::string& f : unsyncedFiles_)
+        files_.syncPath(f);
+    unsyncedFiles_.clear();
+    if (newNames_) {
+        files_.syncPath(dir_);
+        newNames_ = false;
+    }
+    unsynced_ = false;
+    if (!file_)
+        return;
+    try {
+        file_->sync();
+    } catch (const FileError& e) {
+        failed(e);
+    }
+}
+
+void Journal::clear() {
+    if (disabled_)
+        return;
+    if (!file_) {
+        // Nothing was written during this run; a journal left from an earlier one (replayed
+        // at the start) is emptied all the same.
+        if (!files_.exists(path_))
+            return;
+        try {
+            file_ = files_.openAppend(path_);
+        } catch (const FileError& e) {
+            failed(e);
+            return;
+        }
+    }
+    // Item files named by records not yet flushed must still reach the disk: the index
+    // names them now.
+    for (const std::string& f : unsyncedFiles_)
+        files_.syncPath(f);
+    unsyncedFiles_.clear();
+    if (newNames_) {
+        files_.syncPath(dir_);
+        newNames_ = false;
+    }
+    unsynced_ = false;
+    try {
+        file_->truncate();
+    } catch (const FileError& e) {
+        // The records stay; replaying them over the new index changes nothing.
+        file_.reset();
+        failed(e);
+    }
+}
+
+void Journal::failed(const FileError& e) {
+    if (!problemReported_ && !problem_)
+        problem_ = e;
+}
+
+std::optional<FileError> Journal::takeProblem() {
+    std::optional<FileError> p = std::move(problem_);
+    problem_.reset();
+    if (p)
+        problemReported_ = true;
+    return p;
+}
+
+}  // namespace corvanta
