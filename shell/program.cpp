@@ -30,6 +30,10 @@ const std::array<const char*, 10> kDayTips = {
     "deleted).",
 };
 
+bool acceptedFromOtherClients(std::uint32_t msg) {
+    return msg == UM_ACTIVATE;
+}
+
 WindowRect centredOnScreen(const WindowRect& window, ScreenSize screen) {
     WindowRect r = window;
     r.left = (screen.width - window.width) / 2;
@@ -67,7 +71,11 @@ Program::Program(ProgramPorts ports)
 }
 
 StoreFiles Program::storeFiles() {
-    return StoreFiles{state_,           ports_.env.files,   messages_,
+    return storeFiles(messages_);
+}
+
+StoreFiles Program::storeFiles(MessagePort& messages) {
+    return StoreFiles{state_,           ports_.env.files,   messages,
                       paths_.IndexFile, paths_.ProfileFile, journal_.get()};
 }
 
@@ -107,6 +115,10 @@ bool Program::FormCreate() {
         ports_.messages.show(paths_.readOnlyMessage, MessageType::Information, MessageButtons::Ok);
     try {
         ports_.platform.prepareDirectories(paths_, uid_);
+    } catch (const DataDirNotWritable& e) {
+        // The program still runs, so that what is stored can be pasted; the user learns now,
+        // not from clips that silently go missing.
+        ports_.messages.show(e.what(), MessageType::Warning, MessageButtons::Ok);
     } catch (const std::exception& e) {
         // Only a folder that must be private and is not safe (or the per-user folder that
         // cannot be made) stops the program; a missing data folder is reported by the first
@@ -202,6 +214,18 @@ bool Program::closeMainWindow() {
         return false;
     closed_ = true;
     return true;
+}
+
+bool Program::endSession(MessagePort& report) {
+    if (closed_)
+        return true;
+    bool saved = true;
+    if (shownOnce_) {
+        StoreFiles io = storeFiles(report);
+        saved = SaveStore(io, store_, profiles_);
+    }
+    closed_ = true;
+    return saved;
 }
 
 void Program::FormDestroy() {

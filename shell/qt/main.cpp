@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/private_dir.h"
 #include "platform/qt/qt_locale.h"
 #include "platform/qt/qt_picture_io.h"
 #include "platform/x11/x11_clipboard.h"
@@ -36,7 +41,22 @@ int handOverToRunningCopy(X11Shell& x11, MessagePort& messages) {
     return 0;
 }
 
+// The program while its event loop may still run, for the way out that Qt takes when its own
+// X connection breaks: it ends the process with exit(1), and the store is written on that
+// way too.
+Program* g_unsavedProgram = nullptr;
+
+void saveOnExit() {
+    if (Program* program = std::exchange(g_unsavedProgram, nullptr)) {
+        ErrorOutputMessages report;
+        program->endSession(report);
+    }
+}
+
 int run() {
+    // Xlib would end the process on a broken connection of the adapters; they report it
+    // here instead, and the loop ends the run after the save.
+    X11Shell::whenConnectionLost(&EndSignals::displayLost);
     QtMessageBox messages;
     std::unique_ptr<X11Shell> x11;
     std::unique_ptr<X11Clipboard> clipboard;
@@ -44,6 +64,7 @@ int run() {
     std::unique_ptr<X11Input> input;
     try {
         x11 = std::make_unique<X11Shell>();
+        x11->acceptFromOtherClients(acceptedFromOtherClients);
         if (x11->runningInstance() != 0)
             return handOverToRunningCopy(*x11, messages);
         clipboard = std::make_unique<X11Clipboard>();
@@ -67,7 +88,19 @@ int run() {
     QtPictureIo pictures(files);
     StoreEnv env(files, clock, locale, pictures);
     DesktopShellPlatform platform(*clipboard);
-    CorvhookLibrary hooks;
+    // The hook library posts from its own thread into the program's event queue; the posted
+    // messages do nothing once the program is gone.
+    Program* hookTarget = nullptr;
+    CorvhookLibrary hooks(
+        [&mainform, &hookTarget](std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam) {
+            QMetaObject::invokeMethod(
+                &mainform,
+                [&hookTarget, msg, wParam, lParam] {
+                    if (hookTarget)
+                        hookTarget->handleMessage(msg, wParam, lParam);
+                },
+                Qt::QueuedConnection);
+        });
     QtSyncTimer journalTimer;
     Program program(ProgramPorts{env, messages, *clipboard, *desktop, mainform, mainform, platform,
                                  mainform, *input, hooks, [] { QCoreApplication::processEvents(); },
@@ -78,6 +111,17 @@ int run() {
         TMainform& form;
         ~Detach() { form.detach(); }
     } detach{mainform};
+    struct Unreachable {
+        Program*& hookTarget;
+        ~Unreachable() {
+            hookTarget = nullptr;
+            g_unsavedProgram = nullptr;
+        }
+    } unreachable{hookTarget};
+    hookTarget = &program;
+    g_unsavedProgram = &program;
+    static const int atExit = std::atexit(saveOnExit);
+    static_cast<void>(atExit);
     clipboard->onChange = [&program](bool ownChange) { program.clipboardChanged(ownChange); };
 
     QTimer timer1;
@@ -85,7 +129,24 @@ int run() {
     QObject::connect(&timer1, &QTimer::timeout, [&program] { program.Timer1Timer(); });
     timer1.start();
 
-    EndSignals endSignals([&mainform] { mainform.requestClose(); });
+    // A session that ends without the user (logout, shutdown, a closed terminal, the X
+    // server gone) saves the store and ends whatever the save gave: no box may wait for
+    // someone who has left. The exit status tells whether the store was written.
+    int exitCode = 0;
+    ErrorOutputMessages unattended;
+    EndSignals endSignals([&program, &exitCode, &unattended](EndCause cause) {
+        if (program.ending())
+            return;
+        const bool saved = program.endSession(unattended);
+        exitCode = saved && cause == EndCause::Signal ? 0 : 1;
+        if (cause == EndCause::DisplayLost) {
+            // Xlib keeps a broken connection locked, so taking the windows down would wait
+            // for ever; everything is written, and the process ends here.
+            std::fflush(nullptr);
+            std::_Exit(exitCode);
+        }
+        QCoreApplication::exit(exitCode);
+    });
 
     if (!program.FormCreate())
         return 1;
@@ -101,16 +162,24 @@ int run() {
     if (!program.ending())
         QApplication::exec();
 
+    g_unsavedProgram = nullptr;
     timer1.stop();
     clipboard->onChange = nullptr;
     program.FormDestroy();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace
 }  // namespace corvanta
 
 int main(int argc, char** argv) {
+    // Answered before anything needs the display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(corvanta::usageText(corvanta::gatherPathFacts()).c_str(), stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     // The program ends only through the main window's close query, never because its last
