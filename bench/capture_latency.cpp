@@ -3,8 +3,11 @@
 // the X11 clipboard, the X11 desktop, the capture engine and the Qt picture object run here
 // in an event loop of their own. Each run is timed on CLOCK_MONOTONIC from just before the
 // owner's XSetSelectionOwner until the new item stands at the top of its Active List.
-// Prints median and 95th percentile per case with its goal, then the idle wake-ups per
-// second of the program (build/bin/corvanta next to this binary, or --program PATH).
+// Prints median and 95th percentile per case with its goal; then, with the program
+// (build/bin/corvanta next to this binary, or --program PATH), the time from UM_ACTIVATE (what
+// Ctrl+0 posts) to its window shown while an owner that never answers or one that drips its
+// transfer holds the program's capture (owners from x11_hostile_owner beside this binary, at
+// most 10 runs per case), and the idle wake-ups per second of the program.
 //
 //   capture_latency [--runs N] [--program PATH]
 #include <QBuffer>
@@ -570,6 +573,177 @@ void idleWakeUps(const x11test::XServer& server, const std::string& program) {
     corvanta.terminate();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Calling the window up while an owner holds a capture.
+
+class ActivationBench {
+public:
+    ActivationBench(const x11test::XServer& server, const std::string& program,
+                    const std::string& hostileOwner)
+        : server_(server), hostileOwner_(hostileOwner) {
+        namespace fs = std::filesystem;
+        const fs::path from = fs::path(program).parent_path();
+        fs::copy_file(program, dir_.file("corvanta"));
+        for (const auto& e : fs::directory_iterator(from)) {
+            if (e.path().extension() == ".so")
+                fs::copy_file(e.path(), dir_.file(e.path().filename().string()));
+        }
+        dir_.write("corvanta.ini", "[General]\nDayTips=0\n");
+        std::vector<std::string> env = server.env();
+        env.push_back("HOME=" + dir_.file(""));
+        env.push_back("XDG_DATA_HOME=" + dir_.file("share"));
+        env.push_back("XDG_CONFIG_HOME=" + dir_.file("config"));
+        corvanta_ =
+            std::make_unique<x11test::Child>(std::vector<std::string>{dir_.file("corvanta")}, env);
+
+        dpy_ = XOpenDisplay(server.display().c_str());
+        if (!dpy_)
+            throw std::runtime_error("cannot open the display");
+        message_ = XInternAtom(dpy_, "_CORVANTA_MESSAGE", False);
+
+        const Atom running = XInternAtom(dpy_, "_CORVANTA_RUNNING", False);
+        const auto deadline = std::chrono::steady_clock::now() + kGuard;
+        while ((main_ = XGetSelectionOwner(dpy_, running)) == None) {
+            if (!alive(corvanta_->pid()) || std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("the program did not start");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        XSelectInput(dpy_, main_, StructureNotifyMask);
+        // The program takes calls once its first show has finished.
+        bool up = false;
+        for (int attempt = 0; attempt < 20 && !up; ++attempt)
+            up = callUp(std::chrono::seconds(1)).has_value();
+        if (!up)
+            throw std::runtime_error("the program never came up");
+        hide();
+    }
+
+    ~ActivationBench() {
+        if (dpy_)
+            XCloseDisplay(dpy_);
+    }
+
+    // Milliseconds from UM_ACTIVATE to the window mapped, per run, while an owner started
+    // with these arguments holds the capture of its content (its log has shown `underWay`).
+    std::vector<double> run(const std::vector<std::string>& ownerArgs, const std::string& underWay,
+                            int runs) {
+        std::vector<double> ms;
+        for (int i = 0; i < kWarmUpRuns + runs; ++i) {
+            std::unique_ptr<x11test::Child> owner;
+            if (!ownerArgs.empty()) {
+                const std::string log = dir_.file("owner.log");
+                std::vector<std::string> argv{hostileOwner_, log};
+                argv.insert(argv.end(), ownerArgs.begin(), ownerArgs.end());
+                owner = std::make_unique<x11test::Child>(argv, server_.env(), true);
+                if (owner->readLine() != "owned")
+                    throw std::runtime_error("the clipboard owner did not start");
+                if (!logShows(log, underWay))
+                    throw std::runtime_error("the program never read from the owner");
+            }
+            const std::optional<double> t = callUp(kGuard);
+            if (!t)
+                throw std::runtime_error("the window did not come up");
+            if (i >= kWarmUpRuns)
+                ms.push_back(*t);
+            hide();
+        }
+        return ms;
+    }
+
+private:
+    static bool logShows(const std::string& log, const std::string& prefix) {
+        const auto deadline = std::chrono::steady_clock::now() + kGuard;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(log);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind(prefix, 0) == 0)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    // Waits for the main window's map (true) or unmap (false) notice.
+    bool awaitMapping(bool mapped, std::chrono::milliseconds guard) {
+        const auto deadline = std::chrono::steady_clock::now() + guard;
+        for (;;) {
+            while (XPending(dpy_) > 0) {
+                XEvent ev;
+                XNextEvent(dpy_, &ev);
+                if (ev.xany.window == main_ && ev.type == (mapped ? MapNotify : UnmapNotify))
+                    return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+            poll(&p, 1, int(left.count()));
+        }
+    }
+
+    std::optional<double> callUp(std::chrono::milliseconds guard) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = main_;
+        ev.xclient.message_type = message_;
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = 1025;  // UM_ACTIVATE
+        const std::int64_t t0 = monotonicNs();
+        XSendEvent(dpy_, main_, False, NoEventMask, &ev);
+        XFlush(dpy_);
+        if (!awaitMapping(true, guard))
+            return std::nullopt;
+        return double(monotonicNs() - t0) / 1e6;
+    }
+
+    // Esc in the window hides it.
+    void hide() {
+        x11test::run({"xdotool", "windowfocus", "--sync", std::to_string(main_), "key", "Escape"},
+                     server_.env());
+        if (!awaitMapping(false, kGuard))
+            throw std::runtime_error("Esc did not hide the window");
+    }
+
+    const x11test::XServer& server_;
+    std::string hostileOwner_;
+    x11test::TempDir dir_;
+    std::unique_ptr<x11test::Child> corvanta_;
+    Display* dpy_ = nullptr;
+    Atom message_ = None;
+    Window main_ = None;
+};
+
+void activationWhileHeld(const x11test::XServer& server, const std::string& program, int runs) {
+    namespace fs = std::filesystem;
+    const std::string owner = (fs::path(selfPath()).parent_path() / "x11_hostile_owner").string();
+    if (!fs::exists(program) || !fs::exists(owner)) {
+        std::printf("Ctrl+0 while an owner holds the capture: skipped, no %s or %s\n",
+                    program.c_str(), owner.c_str());
+        return;
+    }
+    struct HeldCase {
+        const char* label;
+        std::vector<std::string> owner;
+        const char* underWay;
+    };
+    const HeldCase cases[] = {
+        {"no capture under way", {}, ""},
+        {"an owner that never answers", {"--silent", "UTF8_STRING", "text/html"}, "request "},
+        {"an owner that drips an INCR transfer (1000 bytes every 1.5 s)",
+         {"--drip", "30"},
+         "part 1"},
+    };
+    ActivationBench bench(server, program, owner);
+    for (const HeldCase& c : cases) {
+        const Figures f = figuresOf(bench.run(c.owner, c.underWay, runs));
+        std::printf(
+            "Ctrl+0 (UM_ACTIVATE) to window shown, %s: median %.2f ms, 95th percentile %.2f "
+            "ms over %d runs (goal 50 ms)\n",
+            c.label, f.median, f.p95, runs);
+        std::fflush(stdout);
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -607,6 +781,7 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
         }
+        activationWhileHeld(server, program, std::min(runs, 10));
         idleWakeUps(server, program);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "capture_latency: %s\n", e.what());

@@ -21,14 +21,27 @@ CaptureEngine::CaptureEngine(StoreEnv& env, ClipStore& store, TAppList& profiles
       profiles_(profiles),
       state_(state),
       settings_(settings),
-      clipboard_(clipboard),
+      reading_(clipboard),
+      clipboard_(reading_),
       desktop_(desktop),
       views_(views),
       processPendingEvents_(std::move(processPendingEvents)) {}
 
 void CaptureEngine::clipboardChanged(bool ownChange) {
-    if (state_.StartupPending || ownChange || state_.CaptureSuppressed)
+    if (state_.StartupPending || ownChange || state_.CaptureSuppressed) {
+        // The content the fetch under way was for has been replaced by one that is not
+        // captured.
+        if (reader_ && fetchPending()) {
+            reader_->abandon();
+            fetching_ = false;
+            fetched_.reset();
+        }
         return;
+    }
+    if (reader_) {
+        requestFetch(false);
+        return;
+    }
     // A notice that arrives while an earlier one waits for the save is left to that one: it
     // reads the clipboard as it is once the save has finished.
     if (waitingForSave_)
@@ -39,6 +52,70 @@ void CaptureEngine::clipboardChanged(bool ownChange) {
             processPendingEvents_();
     }
     CaptureClipboard(false);
+}
+
+void CaptureEngine::manualCapture() {
+    if (reader_) {
+        requestFetch(true);
+        return;
+    }
+    CaptureClipboard(true);
+}
+
+void CaptureEngine::useReader(ClipboardReader* reader) {
+    if (reader_ && fetchPending())
+        reader_->abandon();
+    reader_ = reader;
+    fetching_ = false;
+    fetched_.reset();
+}
+
+void CaptureEngine::requestFetch(bool manual) {
+    fetch_ = Fetch{++lastFetchId_, manual, std::nullopt};
+    // The source is the program active at the change, also when the content arrives later;
+    // a manual capture keeps the source of the last automatic one.
+    if (!manual)
+        fetch_.source = desktop_.activeWindow();
+    const std::string program =
+        manual ? state_.SourceProgram
+               : (fetch_.source ? std::string(utf8Prefix(fetch_.source->program, kMaxSourceBytes))
+                                : std::string());
+    FetchPlan plan = planFetch(profiles_.FindProfile(program), manual, kRepeatTestLimit);
+    plan.id = fetch_.id;
+    fetching_ = true;
+    fetched_.reset();
+    reader_->fetch(plan);
+}
+
+void CaptureEngine::captureFetched(ClipboardSnapshot snapshot) {
+    if (!fetching_ || snapshot.id != fetch_.id)
+        return;
+    fetching_ = false;
+    fetched_ = std::move(snapshot);
+    // A snapshot that arrives while an earlier one waits for the save takes its place.
+    if (waitingForSave_)
+        return;
+    if (state_.SavingStore && processPendingEvents_) {
+        FlagScope waiting(waitingForSave_);
+        while (state_.SavingStore && fetched_)
+            processPendingEvents_();
+    }
+    // A change that is not captured may have come in meanwhile.
+    if (!fetched_)
+        return;
+    const ClipboardSnapshot shown = std::move(*fetched_);
+    const Fetch fetch = fetch_;
+    fetched_.reset();
+    reading_.show(&shown);
+    passFetch_ = &fetch;
+    struct Unshow {
+        CaptureEngine& e;
+        ~Unshow() {
+            e.reading_.show(nullptr);
+            e.passFetch_ = nullptr;
+        }
+    } unshow{*this};
+    CaptureClipboard(fetch.manual);
 }
 
 void CaptureEngine::CaptureClipboard(bool manual) {
@@ -118,7 +195,7 @@ bool CaptureEngine::IsRepeatedText() {
 }
 
 void CaptureEngine::RecordSource() {
-    const std::optional<WindowInfo> w = desktop_.activeWindow();
+    const std::optional<WindowInfo> w = passFetch_ ? passFetch_->source : desktop_.activeWindow();
     if (!w) {
         state_.SourceCaption.clear();
         state_.SourceProgram.clear();

@@ -12,12 +12,14 @@
 #include <string>
 
 #include "shell/capture_views.h"
+#include "shell/clipboard_reader.h"
 #include "shell/desktop.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
 #include "store/app_profile.h"
 #include "store/clip_store.h"
 #include "store/clipboard.h"
+#include "store/clipboard_snapshot.h"
 #include "store/journal.h"
 #include "store/picture_io.h"
 #include "store/store_env.h"
@@ -41,11 +43,23 @@ public:
     CaptureEngine& operator=(const CaptureEngine&) = delete;
 
     // The clipboard changed. ownChange: the change is one of the program's own writes made
-    // while CaptureSuppressed was set. Errors of the pass are not thrown.
+    // while CaptureSuppressed was set. Errors of the pass are not thrown. With a reader, the
+    // source is recorded now and the content fetched; the pass runs in captureFetched.
     void clipboardChanged(bool ownChange);
     // The manual-capture command: takes Auto and Manual formats whatever their size, with
     // the source of the last automatic capture.
-    void manualCapture() { CaptureClipboard(true); }
+    void manualCapture();
+
+    // Reads of the clipboard go through the reader from now on (nullptr: the pass reads the
+    // clipboard itself). A change that is not captured, and every newer request, abandons
+    // the fetch before it: changes that come in while one is fetched merge into one capture
+    // of the newest content.
+    void useReader(ClipboardReader* reader);
+    // The snapshot of the newest fetch: the capture pass runs over it, with the source
+    // recorded at its change. A snapshot of an older or abandoned fetch is dropped.
+    void captureFetched(ClipboardSnapshot snapshot);
+    // A fetch is under way or its snapshot waits for a save to finish.
+    bool fetchPending() const { return fetching_ || fetched_.has_value(); }
 
     // One capture pass. An item that cannot be created is skipped; a clipboard that cannot
     // be read ends the pass, keeping what was captured. Refreshes the views of the kinds
@@ -93,11 +107,16 @@ private:
     void forgetMergedItemIfGone();
     void refreshViews(const Pass& pass);
 
+    // Asks the reader for the current content.
+    void requestFetch(bool manual);
+
     StoreEnv& env_;
     ClipStore& store_;
     TAppList& profiles_;
     ShellState& state_;
     const Settings& settings_;
+    // The pass reads a fetched snapshot while one is shown, else the live clipboard.
+    SnapshotClipboard reading_;
     Clipboard& clipboard_;
     Desktop& desktop_;
     CaptureViews& views_;
@@ -106,6 +125,20 @@ private:
     StoreJournal* journal_ = nullptr;
     TTextClipItem* mergedItem_ = nullptr;
     bool waitingForSave_ = false;
+
+    // The fetch asked for last, and the snapshot that waits for a save to end.
+    struct Fetch {
+        std::uint64_t id = 0;
+        bool manual = false;
+        std::optional<WindowInfo> source;  // the active window at the change
+    };
+    ClipboardReader* reader_ = nullptr;
+    std::uint64_t lastFetchId_ = 0;
+    bool fetching_ = false;
+    Fetch fetch_;
+    std::optional<ClipboardSnapshot> fetched_;
+    // Set during a pass over a snapshot of an automatic capture: the source to record.
+    const Fetch* passFetch_ = nullptr;
     // Limit of each page's trim that waits for the holds to end.
     std::array<std::optional<int>, kPageCount> heldTrims_{};
 };

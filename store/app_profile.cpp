@@ -23,12 +23,11 @@ std::optional<std::int64_t> measure(Clipboard& clipboard, std::uint32_t formatNu
     return static_cast<std::int64_t>(data->size());
 }
 
-// LimitK x 1024 as the 32-bit signed product wraps (limits above 2097151 K turn negative).
+}  // namespace
+
 std::int32_t limitBytes(std::int32_t limitK) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(limitK) * 1024u);
 }
-
-}  // namespace
 
 TClipBoardFormat::TClipBoardFormat(OptString name, std::uint8_t mode, std::int32_t limitK,
                                    bool priority)

@@ -64,6 +64,10 @@ public:
     std::vector<std::unique_ptr<TAppProfile>> Profiles;
 };
 
+// A format limit in bytes: LimitK x 1024 as the 32-bit signed product wraps (limits above
+// 2097151 K turn negative, and a negative limit lets nothing in).
+std::int32_t limitBytes(std::int32_t limitK);
+
 // The set built when no profile file exists: "<DEFAULT>" with Text 32 K, Bitmap 256 K,
 // Metafile 256 K, all Auto without priority.
 TAppList defaultProfiles();

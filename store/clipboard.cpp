@@ -14,6 +14,15 @@ void Clipboard::close() {
         commit();
 }
 
+ReadResult Clipboard::readUpTo(std::uint32_t format, std::size_t maxBytes) {
+    std::optional<Bytes> bytes = data(format);
+    if (!bytes)
+        return {};
+    if (bytes->size() > maxBytes)
+        return {ReadStatus::TooLarge, {}};
+    return {ReadStatus::Data, std::move(*bytes)};
+}
+
 void Clipboard::setData(std::uint32_t format, Bytes data) {
     ClipboardSession session(*this);
     if (!emptied_) {

@@ -3,6 +3,7 @@
 // empties the clipboard once, set data, register a name, name of a number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,13 @@ enum StandardFormat : std::uint32_t {
     kFirstRegisteredFormat = 0xC000,
 };
 
+// The outcome of a bounded read: the data, or that it passed the bound, or no data at all.
+enum class ReadStatus : std::uint8_t { Data, TooLarge, NoData };
+struct ReadResult {
+    ReadStatus status = ReadStatus::NoData;
+    Bytes data;
+};
+
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
@@ -35,6 +43,10 @@ public:
     virtual std::vector<std::uint32_t> formats() = 0;
     // Data of one format, or nothing when the clipboard does not offer it or it cannot be read.
     virtual std::optional<Bytes> data(std::uint32_t format) = 0;
+    // Data of one format when it is at most maxBytes long; TooLarge otherwise. Clipboards
+    // that receive data in parts stop the transfer as soon as it passes maxBytes; this one
+    // reads the whole data and then compares.
+    virtual ReadResult readUpTo(std::uint32_t format, std::size_t maxBytes);
     // Name the system keeps for a registered (or private) format number; nothing for
     // numbers without a name.
     virtual std::optional<std::string> registeredName(std::uint32_t format) = 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -35,6 +36,8 @@ constexpr std::size_t kMaxTransfer = std::size_t{256} << 20;
 // Properties are read in parts of this many 32-bit units.
 constexpr long kReadChunkUnits = 1L << 18;
 constexpr const char* kSecretHintTarget = "x-kde-passwordManagerHint";
+// Events handled by one processPendingEvents call at most.
+constexpr int kEventBatch = 256;
 
 struct Fetched {
     Atom type = None;
@@ -42,8 +45,16 @@ struct Fetched {
     Bytes data;  // items of format 16 and 32 packed as 2 and 4 bytes in host order
 };
 
-enum class Fetch { Ok, Refused, Failed };
-enum class Wait { Found, Timeout, OwnerChanged };
+enum class Fetch { Ok, Refused, Failed, TooLarge };
+enum class Wait { Found, Timeout, OwnerChanged, Abandoned };
+enum class Read { Ok, Failed, TooLarge };
+
+bool readable(int fd) {
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
 
 Bytes withoutTrailingZeros(Bytes b) {
     while (!b.empty() && b.back() == 0)
@@ -91,6 +102,11 @@ struct X11Clipboard::Impl {
     std::vector<Offer> offered;  // what the selection offers while owning
     bool owning = false;
     Time ownTime = CurrentTime;
+    // A copy of the offer on PRIMARY (for the terminals that paste that one), kept apart so
+    // that a later clipboard offer leaves it as it was taken.
+    std::vector<Offer> primaryOffered;
+    bool owningPrimary = false;
+    Time primaryTime = CurrentTime;
 
     bool suppressed = false;
     struct Commit {
@@ -128,6 +144,16 @@ struct X11Clipboard::Impl {
         ContentKey key;
         std::unordered_map<Atom, std::shared_ptr<const Fetched>> answers;
     } cache;
+
+    // Bounds of the reads of one capture (see boundReads), and the content whose owner let a
+    // request time out: it is not asked again.
+    std::optional<SteadyClock::time_point> readDeadline;
+    int abandonFd = -1;
+    std::optional<ContentKey> silentContent;
+
+    bool readsEnded() const {
+        return (readDeadline && SteadyClock::now() >= *readDeadline) || readable(abandonFd);
+    }
 
     // ---- atoms
 
@@ -179,21 +205,27 @@ struct X11Clipboard::Impl {
     // Takes the first queued or arriving event that `match` accepts, leaving every other
     // event queued for processPendingEvents. With watchOwner, a notice that the clipboard
     // changed hands away from `owner` (the owner vanished or was replaced) ends the wait.
+    // Within bounded reads the wait also ends at the capture's deadline, and at once when
+    // the reads are abandoned.
     Wait waitFor(XEvent& out, const std::function<bool(const XEvent&)>& match, Window owner,
                  bool watchOwner) {
-        const auto deadline = SteadyClock::now() + kReplyTimeout;
+        auto deadline = SteadyClock::now() + kReplyTimeout;
+        if (readDeadline && *readDeadline < deadline)
+            deadline = *readDeadline;
         WaitContext c{this, &match, owner, watchOwner, false};
         for (;;) {
             if (XCheckIfEvent(dpy, &out, waitPredicate, reinterpret_cast<XPointer>(&c)))
                 return Wait::Found;
             if (c.ownerChanged)
                 return Wait::OwnerChanged;
+            if (readable(abandonFd))
+                return Wait::Abandoned;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - SteadyClock::now());
             if (left.count() <= 0)
                 return Wait::Timeout;
-            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-            poll(&p, 1, static_cast<int>(left.count()) + 1);
+            pollfd p[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {abandonFd, POLLIN, 0}};
+            poll(p, abandonFd >= 0 ? 2 : 1, static_cast<int>(left.count()) + 1);
         }
     }
 
@@ -215,6 +247,11 @@ struct X11Clipboard::Impl {
     // ---- reading
 
     bool readProperty(Window w, Atom prop, Fetched& out, bool deleteAfter) {
+        return readPropertyUpTo(w, prop, out, deleteAfter, kMaxTransfer) == Read::Ok;
+    }
+
+    // Reads a whole property; TooLarge (nothing more read) once its size passes cap.
+    Read readPropertyUpTo(Window w, Atom prop, Fetched& out, bool deleteAfter, std::size_t cap) {
         out = Fetched{};
         long offset = 0;
         for (bool first = true;; first = false) {
@@ -228,7 +265,7 @@ struct X11Clipboard::Impl {
             if (status != Success || type == None) {
                 if (p)
                     XFree(p);
-                return false;
+                return Read::Failed;
             }
             if (first) {
                 out.type = type;
@@ -259,29 +296,36 @@ struct X11Clipboard::Impl {
             }
             if (p)
                 XFree(p);
-            if (out.data.size() > kMaxTransfer)
-                return false;
+            // The server tells how much is left: a property beyond the cap is not read on.
+            if (out.data.size() > std::min(cap, kMaxTransfer) ||
+                after > std::min(cap, kMaxTransfer) - out.data.size()) {
+                if (deleteAfter)
+                    XDeleteProperty(dpy, w, prop);
+                return Read::TooLarge;
+            }
             if (after == 0)
                 break;
             if (bytes == 0)
-                return false;  // no progress: the property changed under us
+                return Read::Failed;  // no progress: the property changed under us
             offset += static_cast<long>(bytes / 4);
         }
         if (deleteAfter)
             XDeleteProperty(dpy, w, prop);
-        return true;
+        return Read::Ok;
     }
 
-    const Offer* findOffer(Atom target) const {
-        for (const auto& o : offered)
+    const Offer* findOffer(Atom target) const { return findOffer(target, offered); }
+    static const Offer* findOffer(Atom target, const std::vector<Offer>& offers) {
+        for (const auto& o : offers)
             if (o.target == target)
                 return &o;
         return nullptr;
     }
 
-    std::vector<Atom> offeredTargets() const {
+    std::vector<Atom> offeredTargets() const { return offeredTargets(offered); }
+    std::vector<Atom> offeredTargets(const std::vector<Offer>& offers) const {
         std::vector<Atom> t{aTargets, aTimestamp, aMultiple};
-        for (const auto& o : offered)
+        for (const auto& o : offers)
             t.push_back(o.target);
         return t;
     }
@@ -327,7 +371,11 @@ struct X11Clipboard::Impl {
     // without the cache: the read may give the older content, but the change's notice is
     // handled after the capture, drops the cache, and the capture it starts reads the new
     // content.
-    Fetch fetch(Atom target, std::shared_ptr<const Fetched>& out) {
+    //
+    // A transfer that passes cap bytes is stopped (TooLarge). Within bounded reads an owner
+    // that let one request time out is not asked again while its content stays, and no
+    // request is sent once the reads have ended.
+    Fetch fetch(Atom target, std::shared_ptr<const Fetched>& out, std::size_t cap = kMaxTransfer) {
         const Window owner = XGetSelectionOwner(dpy, aClipboard);
         if (owning && owner == win) {
             auto own = std::make_shared<Fetched>();
@@ -358,10 +406,18 @@ struct X11Clipboard::Impl {
         }
         if (auto it = cache.answers.find(target); it != cache.answers.end()) {
             out = it->second;
-            return Fetch::Ok;
+            return out->data.size() > cap ? Fetch::TooLarge : Fetch::Ok;
         }
+        if (silentContent && *silentContent == key)
+            return Fetch::Failed;
+        if (readsEnded())
+            return Fetch::Failed;
         auto fetched = std::make_shared<Fetched>();
-        const Fetch r = fetchFromOwner(owner, target, *fetched);
+        const Fetch r = fetchFromOwner(owner, target, *fetched, cap);
+        if (r == Fetch::Failed && timedOut) {
+            timedOut = false;
+            silentContent = key;
+        }
         if (r != Fetch::Ok)
             return r;
         // A notice that came in during the transfer may be of the content just read or of
@@ -372,7 +428,11 @@ struct X11Clipboard::Impl {
         return Fetch::Ok;
     }
 
-    Fetch fetchFromOwner(Window owner, Atom target, Fetched& out) {
+    // Set when the last fetchFromOwner ended because the owner did not answer in time.
+    bool timedOut = false;
+
+    Fetch fetchFromOwner(Window owner, Atom target, Fetched& out, std::size_t cap) {
+        timedOut = false;
         const Atom prop = readProps[propIndex];
         XDeleteProperty(dpy, win, prop);
         XConvertSelection(dpy, aClipboard, target, prop, win, CurrentTime);
@@ -386,8 +446,10 @@ struct X11Clipboard::Impl {
         };
         Wait w = waitFor(ev, answered, owner, true);
         if (w != Wait::Found) {
-            if (w == Wait::Timeout)
+            // A late answer must not be taken for the answer to a later request.
+            if (w == Wait::Timeout || w == Wait::Abandoned)
                 propIndex = (propIndex + 1) % readProps.size();
+            timedOut = w == Wait::Timeout;
             return Fetch::Failed;
         }
         if (ev.xselection.property == None)
@@ -395,13 +457,33 @@ struct X11Clipboard::Impl {
         // Notices of the owner writing the answer precede its SelectionNotify; dropping them
         // leaves only the notices of an INCR transfer's parts to wait for.
         dropPropertyNotices(win, prop);
-        if (!readProperty(win, prop, out, true))
+        const Read first = readPropertyUpTo(win, prop, out, false, cap);
+        if (first == Read::TooLarge) {
+            XDeleteProperty(dpy, win, prop);
+            return Fetch::TooLarge;
+        }
+        if (first != Read::Ok) {
+            XDeleteProperty(dpy, win, prop);
             return Fetch::Failed;
-        if (out.type != aIncr)
+        }
+        if (out.type != aIncr) {
+            XDeleteProperty(dpy, win, prop);
             return Fetch::Ok;
+        }
+        // INCR announces a lower bound of the size: one beyond the cap is refused before the
+        // transfer starts. The property stays, so the owner never sends a part; the next
+        // request uses another property.
+        const std::vector<std::uint32_t> announced = units32(out);
+        if (!announced.empty() && announced[0] > cap) {
+            propIndex = (propIndex + 1) % readProps.size();
+            return Fetch::TooLarge;
+        }
 
-        // INCR: deleting the property above asked for the first part; each part is read and
-        // deleted, and an empty part ends the transfer. The announced size is not trusted.
+        // INCR: deleting the property asks for the first part; each part is read and
+        // deleted, and an empty part ends the transfer. The announced size is only a lower
+        // bound: the running count is held against the cap as well.
+        XDeleteProperty(dpy, win, prop);
+        XFlush(dpy);
         Fetched whole;
         auto newPart = [&](const XEvent& e) {
             return e.type == PropertyNotify && e.xproperty.window == win &&
@@ -411,19 +493,26 @@ struct X11Clipboard::Impl {
             w = waitFor(ev, newPart, owner, true);
             if (w != Wait::Found) {
                 propIndex = (propIndex + 1) % readProps.size();
+                timedOut = w == Wait::Timeout;
                 return Fetch::Failed;
             }
             Fetched part;
-            if (!readProperty(win, prop, part, true))
-                return Fetch::Failed;
+            const std::size_t room = std::min(cap, kMaxTransfer) - whole.data.size();
+            const Read r = readPropertyUpTo(win, prop, part, false, room);
+            if (r != Read::Ok) {
+                // The rest of the transfer is not asked for: the property is not deleted,
+                // and the next request uses another one.
+                propIndex = (propIndex + 1) % readProps.size();
+                return r == Read::TooLarge ? Fetch::TooLarge : Fetch::Failed;
+            }
+            XDeleteProperty(dpy, win, prop);
+            XFlush(dpy);
             if (part.data.empty())
                 break;
             if (whole.type == None) {
                 whole.type = part.type;
                 whole.format = part.format;
             }
-            if (whole.data.size() + part.data.size() > kMaxTransfer)
-                return Fetch::Failed;
             whole.data.insert(whole.data.end(), part.data.begin(), part.data.end());
         }
         out = std::move(whole);
@@ -507,17 +596,18 @@ struct X11Clipboard::Impl {
 
     // Writes one target into the requestor's property; false when the target is not offered
     // or the requestor's window is gone.
-    bool answer(Window requestor, Atom target, Atom prop, bool allowMultiple) {
+    bool answer(Window requestor, Atom selection, Atom target, Atom prop, bool allowMultiple) {
+        const std::vector<Offer>& offers = selection == XA_PRIMARY ? primaryOffered : offered;
         ErrorTrap trap(dpy);
         if (target == aTargets) {
             std::vector<long> atoms;
-            for (Atom a : offeredTargets())
+            for (Atom a : offeredTargets(offers))
                 atoms.push_back(static_cast<long>(a));
             XChangeProperty(dpy, requestor, prop, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(atoms.data()),
                             static_cast<int>(atoms.size()));
         } else if (target == aTimestamp) {
-            const long t = static_cast<long>(ownTime);
+            const long t = static_cast<long>(selection == XA_PRIMARY ? primaryTime : ownTime);
             XChangeProperty(dpy, requestor, prop, XA_INTEGER, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&t), 1);
         } else if (target == aMultiple && allowMultiple) {
@@ -528,7 +618,8 @@ struct X11Clipboard::Impl {
                 return false;
             std::vector<std::uint32_t> list = units32(pairs);
             for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
-                if (list[i + 1] == None || !answer(requestor, list[i], list[i + 1], false))
+                if (list[i + 1] == None ||
+                    !answer(requestor, selection, list[i], list[i + 1], false))
                     list[i + 1] = None;
             }
             std::vector<long> longs(list.begin(), list.end());
@@ -536,7 +627,7 @@ struct X11Clipboard::Impl {
                             reinterpret_cast<const unsigned char*>(longs.data()),
                             static_cast<int>(longs.size()));
         } else {
-            const Offer* o = findOffer(target);
+            const Offer* o = findOffer(target, offers);
             if (!o)
                 return false;
             if (o->data->size() <= maxChunk) {
@@ -572,9 +663,12 @@ struct X11Clipboard::Impl {
         reply.property = None;
         // Obsolete requestors name no property: the target is the property then.
         const Atom prop = r.property != None ? r.property : r.target;
-        const bool current = r.time == CurrentTime || ownTime == CurrentTime || r.time >= ownTime;
-        if (r.selection == aClipboard && r.owner == win && owning && current &&
-            answer(r.requestor, r.target, prop, true))
+        const bool primary = r.selection == XA_PRIMARY;
+        const bool owned = primary ? owningPrimary : r.selection == aClipboard && owning;
+        const Time since = primary ? primaryTime : ownTime;
+        const bool current = r.time == CurrentTime || since == CurrentTime || r.time >= since;
+        if (owned && r.owner == win && current &&
+            answer(r.requestor, r.selection, r.target, prop, true))
             reply.property = prop;
         ErrorTrap trap(dpy);
         XSendEvent(dpy, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
@@ -644,6 +738,11 @@ struct X11Clipboard::Impl {
                     owning = false;
                     offered.clear();
                 }
+                if (ev.xselectionclear.selection == XA_PRIMARY &&
+                    XGetSelectionOwner(dpy, XA_PRIMARY) != win) {
+                    owningPrimary = false;
+                    primaryOffered.clear();
+                }
                 break;
             case PropertyNotify:
                 if (ev.xproperty.window != win)
@@ -677,6 +776,8 @@ X11Clipboard::X11Clipboard(const char* displayName) : d_(std::make_unique<Impl>(
     attrs.event_mask = PropertyChangeMask;
     d_->win = XCreateWindow(dpy, DefaultRootWindow(dpy), -10, -10, 1, 1, 0, 0, InputOnly,
                             CopyFromParent, CWEventMask, &attrs);
+    // Named, so that a look at the server tells the program's clipboard windows.
+    XStoreName(dpy, d_->win, "Corvanta clipboard");
 
     d_->aClipboard = d_->intern("CLIPBOARD");
     d_->aTargets = d_->intern("TARGETS");
@@ -727,9 +828,16 @@ std::vector<std::uint32_t> X11Clipboard::formats() {
 }
 
 std::optional<Bytes> X11Clipboard::data(std::uint32_t format) {
+    ReadResult r = readUpTo(format, kMaxTransfer);
+    if (r.status != ReadStatus::Data)
+        return std::nullopt;
+    return std::move(r.data);
+}
+
+ReadResult X11Clipboard::readUpTo(std::uint32_t format, std::size_t maxBytes) {
     auto targets = d_->currentTargets();
     if (!targets)
-        return std::nullopt;
+        return {};
 
     // The targets that carry this format, best first.
     struct Candidate {
@@ -757,19 +865,26 @@ std::optional<Bytes> X11Clipboard::data(std::uint32_t format) {
 
     for (const Candidate& c : candidates) {
         std::shared_ptr<const Fetched> f;
-        const Fetch r = d_->fetch(c.target, f);
+        const Fetch r = d_->fetch(c.target, f, maxBytes);
         if (r == Fetch::Refused)
             continue;
         if (r == Fetch::Failed)
-            return std::nullopt;
-        if (format != kFormatText || registeredAs)
-            return f->data;
-        const std::string text = d_->decodeText(*f);
-        Bytes out = withoutTrailingZeros(Bytes(text.begin(), text.end()));
-        out.push_back(0);
-        return out;
+            return {};
+        if (r == Fetch::TooLarge)
+            return {ReadStatus::TooLarge, {}};
+        Bytes out;
+        if (format != kFormatText || registeredAs) {
+            out = f->data;
+        } else {
+            const std::string text = d_->decodeText(*f);
+            out = withoutTrailingZeros(Bytes(text.begin(), text.end()));
+            out.push_back(0);
+        }
+        if (out.size() > maxBytes)
+            return {ReadStatus::TooLarge, {}};
+        return {ReadStatus::Data, std::move(out)};
     }
-    return std::nullopt;
+    return {};
 }
 
 std::optional<std::string> X11Clipboard::registeredName(std::uint32_t format) {
@@ -802,6 +917,24 @@ bool X11Clipboard::ownsClipboard() const {
     return d_->owning;
 }
 
+bool X11Clipboard::offerAsPrimary() {
+    Impl& d = *d_;
+    if (!d.owning)
+        return false;
+    const Time t = d.serverTime();
+    XSetSelectionOwner(d.dpy, XA_PRIMARY, d.win, t);
+    if (XGetSelectionOwner(d.dpy, XA_PRIMARY) != d.win)
+        return false;
+    d.primaryOffered = d.offered;
+    d.owningPrimary = true;
+    d.primaryTime = t;
+    return true;
+}
+
+bool X11Clipboard::ownsPrimary() const {
+    return d_->owningPrimary;
+}
+
 int X11Clipboard::connectionFd() const {
     return ConnectionNumber(d_->dpy);
 }
@@ -810,8 +943,21 @@ bool X11Clipboard::hasQueuedEvents() const {
     return XQLength(d_->dpy) > 0;
 }
 
+void X11Clipboard::boundReads(std::chrono::steady_clock::time_point deadline, int abandonFd) {
+    d_->readDeadline = deadline;
+    d_->abandonFd = abandonFd;
+    d_->silentContent.reset();
+}
+
+void X11Clipboard::unboundReads() {
+    d_->readDeadline.reset();
+    d_->abandonFd = -1;
+}
+
 void X11Clipboard::processPendingEvents() {
-    while (XPending(d_->dpy) > 0) {
+    // A bounded batch: a stream of notices (an owner that changes a thousand times a second)
+    // never keeps the caller here; hasQueuedEvents() tells that more wait.
+    for (int n = 0; n < kEventBatch && XPending(d_->dpy) > 0; ++n) {
         XEvent ev;
         XNextEvent(d_->dpy, &ev);
         d_->dispatch(ev, onChange);

@@ -1,8 +1,10 @@
 // The Clipboard port on the X11 CLIPBOARD selection, over a connection of its own.
 //
 // Reading converts the selection into a property of a hidden window (INCR transfers and
-// large properties included) and waits up to two seconds for the owner; an owner that does
-// not answer, refuses or goes away gives no data. The owner's answers (its target list and
+// large properties included) and waits up to two seconds for each answer of the owner; an
+// owner that does not answer, refuses or goes away gives no data. The program reads for its
+// captures on a connection and thread of their own (X11ClipboardReader), where the reads of
+// one capture share one deadline. The owner's answers (its target list and
 // each format read) are kept while the content stays the same (the same owner, no change
 // notice since), so that the several reads of one capture ask the owner once.
 //
@@ -16,6 +18,7 @@
 // hasQueuedEvents() is true.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +44,11 @@ public:
     // Text (number 1) comes as UTF-8 followed by one zero byte; other formats as the owner
     // gives them.
     std::optional<Bytes> data(std::uint32_t format) override;
+    // Stops a transfer as soon as it passes maxBytes: a single property whose size passes
+    // it is not read, an INCR transfer whose announced size passes it is not started, and
+    // one whose parts pass it is not asked for more. Text is held against maxBytes also
+    // after its conversion to UTF-8 with one zero byte.
+    ReadResult readUpTo(std::uint32_t format, std::size_t maxBytes) override;
     // The target name of a number registered in this run (0xC000 up); nothing for other
     // numbers, whose names come from the store's own table.
     std::optional<std::string> registeredName(std::uint32_t format) override;
@@ -54,9 +62,24 @@ public:
 
     // True while this program's offer is the clipboard.
     bool ownsClipboard() const;
+    // Takes the PRIMARY selection with what this program now offers as the clipboard, and
+    // serves it from a copy until another program takes PRIMARY (a later clipboard offer
+    // leaves it as it is). PRIMARY is never read or watched: its changes are no captures.
+    // False when the program's offer is not the clipboard or PRIMARY could not be taken.
+    bool offerAsPrimary();
+    bool ownsPrimary() const;
+
+    // Bounds the reads that follow, those of one capture: no wait goes past the deadline, a
+    // wait ends at once when abandonFd (an eventfd or pipe, or -1) becomes readable, after
+    // which no request is sent, and an owner that let one request time out is not asked
+    // again while its content stays. unboundReads() lifts the bounds.
+    void boundReads(std::chrono::steady_clock::time_point deadline, int abandonFd);
+    void unboundReads();
 
     int connectionFd() const;
     bool hasQueuedEvents() const;
+    // Handles the queued events, up to a batch of them; hasQueuedEvents() tells whether
+    // more are waiting.
     void processPendingEvents();
 
     // Called from processPendingEvents() for every change of the clipboard's owner.

@@ -15,6 +15,7 @@
 #include "platform/qt/qt_locale.h"
 #include "platform/qt/qt_picture_io.h"
 #include "platform/x11/x11_clipboard.h"
+#include "platform/x11/x11_clipboard_reader.h"
 #include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_shell.h"
@@ -26,6 +27,7 @@
 #include "shell/qt/qt_message_box.h"
 #include "shell/qt/qt_sync_timer.h"
 #include "shell/qt/shell_platform.h"
+#include "shell/qt/snapshot_pump.h"
 
 namespace corvanta {
 namespace {
@@ -60,6 +62,7 @@ int run() {
     QtMessageBox messages;
     std::unique_ptr<X11Shell> x11;
     std::unique_ptr<X11Clipboard> clipboard;
+    std::unique_ptr<X11ClipboardReader> reader;
     std::unique_ptr<X11Desktop> desktop;
     std::unique_ptr<X11Input> input;
     try {
@@ -68,6 +71,7 @@ int run() {
         if (x11->runningInstance() != 0)
             return handOverToRunningCopy(*x11, messages);
         clipboard = std::make_unique<X11Clipboard>();
+        reader = std::make_unique<X11ClipboardReader>();
         desktop = std::make_unique<X11Desktop>();
         input = std::make_unique<X11Input>();
     } catch (const std::exception& e) {
@@ -122,7 +126,26 @@ int run() {
     g_unsavedProgram = &program;
     static const int atExit = std::atexit(saveOnExit);
     static_cast<void>(atExit);
-    clipboard->onChange = [&program](bool ownChange) { program.clipboardChanged(ownChange); };
+    // Captures read the clipboard on the reader's thread; the pass runs here when the
+    // snapshot is in. Notices handled in one go reach the program as one, the newest: only
+    // the newest content is read anyway.
+    program.engine().useReader(reader.get());
+    SnapshotPump snapshots(*reader, [&program](ClipboardSnapshot s) {
+        if (program.capturing())
+            program.engine().captureFetched(std::move(s));
+    });
+    QObject notices;
+    bool noticeDue = false, noticeOwn = false;
+    clipboard->onChange = [&](bool ownChange) {
+        noticeOwn = ownChange;
+        if (noticeDue)
+            return;
+        noticeDue = true;
+        QTimer::singleShot(0, &notices, [&] {
+            noticeDue = false;
+            program.clipboardChanged(noticeOwn);
+        });
+    };
 
     QTimer timer1;
     timer1.setInterval(1000);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,8 +38,34 @@ ClipboardReadWatch::ClipboardReadWatch(const std::string& display) {
     dpy_ = XOpenDisplay(display.c_str());
     if (!dpy_)
         throw std::runtime_error("cannot open the test display");
-    window_ = XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False));
-    XSelectInput(dpy_, window_, PropertyChangeMask);
+    // The owner is the program's own clipboard window; its captures read through another
+    // window of the same name, on the reader's connection.
+    const Window owner = XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False));
+    char* ownerName = nullptr;
+    if (owner == None || !XFetchName(dpy_, owner, &ownerName) || !ownerName) {
+        windows_.push_back(owner);
+    } else {
+        const std::string name = ownerName;
+        XFree(ownerName);
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                char* n = nullptr;
+                if (XFetchName(dpy_, children[i], &n) && n) {
+                    if (name == n)
+                        windows_.push_back(children[i]);
+                    XFree(n);
+                }
+            }
+            if (children)
+                XFree(children);
+        }
+    }
+    for (Window w : windows_)
+        if (w != None)
+            XSelectInput(dpy_, w, PropertyChangeMask);
     XSync(dpy_, False);
 }
 
@@ -59,8 +86,9 @@ bool ClipboardReadWatch::waitForRead() {
                while (XPending(dpy_) > 0) {
                    XEvent ev;
                    XNextEvent(dpy_, &ev);
-                   if (ev.type == PropertyNotify && ev.xproperty.window == window_ &&
-                       ev.xproperty.state == PropertyDelete)
+                   if (ev.type == PropertyNotify && ev.xproperty.state == PropertyDelete &&
+                       std::find(windows_.begin(), windows_.end(), ev.xproperty.window) !=
+                           windows_.end())
                        return true;
                }
                return false;

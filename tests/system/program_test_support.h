@@ -29,9 +29,9 @@ bool waitFor(const std::function<bool()>& done,
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
-// The program reads another owner's clipboard through properties of the window that owns the
-// clipboard when the watch starts (its start-up text): a deleted property there tells that it
-// has read an answer.
+// The program reads another owner's clipboard through properties of its clipboard windows
+// (the one that owns the clipboard when the watch starts, with its start-up text, and those
+// of the same name): a deleted property there tells that it has read an answer.
 class ClipboardReadWatch {
 public:
     explicit ClipboardReadWatch(const std::string& display);
@@ -39,7 +39,7 @@ public:
     ClipboardReadWatch(const ClipboardReadWatch&) = delete;
     ClipboardReadWatch& operator=(const ClipboardReadWatch&) = delete;
 
-    bool watching() const { return window_ != 0; }
+    bool watching() const { return !windows_.empty() && windows_.front() != 0; }
     // Forgets what happened so far.
     void drain();
     // Waits for the next read of an answer.
@@ -47,7 +47,7 @@ public:
 
 private:
     Display* dpy_ = nullptr;
-    Window window_ = 0;
+    std::vector<Window> windows_;
 };
 
 // A private X server with openbox and a temporary folder with the program folder "prog" (the
