@@ -102,9 +102,8 @@ std::string usageText(const PathFacts& facts) {
          "  For a portable installation (everything beside the program, for example on a\n"
          "  USB stick), put an empty file named " +
          std::string(kPortableMarkerName) +
-         " into the program's folder; the folder\n"
-         "  must be writable. A folder that already holds a corvanta.ini is used the same "
-         "way.\n";
+         " into the program's folder, which must\n"
+         "  be writable. A folder that already holds a corvanta.ini is used the same way.\n";
     return t;
 }
 
