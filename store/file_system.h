@@ -33,9 +33,8 @@ private:
 // line when there is one: the text that a message box shows for a FileError.
 std::string describe(const FileError& e);
 
-// One name in a folder, examined without following a link.
-struct DirectoryEntry {
-    std::string name;
+// What a name in a folder is, examined without following a link.
+struct FileFacts {
     bool regularFile = false;  // a plain file: not a link, folder, device or pipe
     std::int64_t size = 0;
     CivilDateTime modified;  // the last change of the content, local time
@@ -88,15 +87,18 @@ public:
                                                  const std::string& suffix) = 0;
     // Creates one directory level, owner-only; an existing directory or a failure is ignored.
     virtual void makeDirectory(const std::string& path) = 0;
+    // The names in a folder (without "." and ".."), in no particular order; nothing when
+    // the folder cannot be read.
+    virtual std::vector<std::string> listDirectory(const std::string& path) = 0;
+    // What path is, not following a link; nothing when it does not exist or cannot be
+    // examined.
+    virtual std::optional<FileFacts> examine(const std::string& path) = 0;
     // Opens path for appending (the journal): created owner-only when missing, never through
     // a link; throws "Cannot create file %s".
     virtual std::unique_ptr<AppendFile> openAppend(const std::string& path) = 0;
     // Flushes the file or folder at path to the disk, not through a link; false when it
     // cannot be opened or flushed.
     virtual bool syncPath(const std::string& path) = 0;
-    // The entries of a folder (without "." and ".."), in no particular order; nothing when
-    // the folder cannot be read.
-    virtual std::vector<DirectoryEntry> listDirectory(const std::string& path) = 0;
 };
 
 }  // namespace corvanta

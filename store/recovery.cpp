@@ -84,8 +84,8 @@ int recoveredCategory(ClipStore& store) {
 }  // namespace
 
 void numberAboveItemFiles(StoreEnv& env) {
-    for (const DirectoryEntry& e : env.files.listDirectory(env.dataDir)) {
-        if (std::optional<ItemFileName> name = parseItemFileName(e.name))
+    for (const std::string& entry : env.files.listDirectory(env.dataDir)) {
+        if (std::optional<ItemFileName> name = parseItemFileName(entry))
             env.noteItemFileNumber(name->number);
     }
 }
@@ -106,15 +106,18 @@ int recoverItemFiles(StoreEnv& env, ClipStore& store) {
     });
 
     std::vector<FoundFile> found;
-    for (const DirectoryEntry& e : env.files.listDirectory(env.dataDir)) {
-        std::optional<ItemFileName> name = parseItemFileName(e.name);
-        if (!name || name->type == ItemFileType::General || !e.regularFile)
+    for (const std::string& entry : env.files.listDirectory(env.dataDir)) {
+        std::optional<ItemFileName> name = parseItemFileName(entry);
+        if (!name || name->type == ItemFileType::General)
             continue;
-        if (e.size <= 0 || e.size > kHighestItemNumber)
+        const std::string path = env.itemFilePath(name->number, name->type);
+        if (named.count(path) != 0)
             continue;
-        if (named.count(env.itemFilePath(name->number, name->type)) != 0)
+        std::optional<FileFacts> facts = env.files.examine(path);
+        if (!facts || !facts->regularFile || facts->size <= 0 || facts->size > kHighestItemNumber)
             continue;
-        found.push_back(FoundFile{*name, static_cast<std::int32_t>(e.size), timeOf(e.modified)});
+        found.push_back(
+            FoundFile{*name, static_cast<std::int32_t>(facts->size), timeOf(facts->modified)});
     }
     if (found.empty())
         return 0;

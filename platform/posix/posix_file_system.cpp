@@ -254,32 +254,29 @@ void PosixFileSystem::makeDirectory(const std::string& path) {
     ::mkdir(path.c_str(), 0700);
 }
 
-std::vector<DirectoryEntry> PosixFileSystem::listDirectory(const std::string& path) {
-    std::vector<DirectoryEntry> entries;
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return entries;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return entries;
-    }
+std::vector<std::string> PosixFileSystem::listDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr)
+        return names;
     while (const struct dirent* d = ::readdir(dir)) {
-        const std::string name = d->d_name;
-        if (name == "." || name == "..")
-            continue;
-        DirectoryEntry e;
-        e.name = name;
-        struct stat st {};
-        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            e.regularFile = S_ISREG(st.st_mode);
-            e.size = static_cast<std::int64_t>(st.st_size);
-            e.modified = localTimeOf(st.st_mtim);
-        }
-        entries.push_back(std::move(e));
+        std::string name = d->d_name;
+        if (name != "." && name != "..")
+            names.push_back(std::move(name));
     }
-    ::closedir(dir);  // closes fd as well
-    return entries;
+    ::closedir(dir);
+    return names;
+}
+
+std::optional<FileFacts> PosixFileSystem::examine(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    FileFacts f;
+    f.regularFile = S_ISREG(st.st_mode);
+    f.size = static_cast<std::int64_t>(st.st_size);
+    f.modified = localTimeOf(st.st_mtim);
+    return f;
 }
 
 }  // namespace corvanta

@@ -21,10 +21,11 @@ public:
     std::optional<std::string> moveAside(const std::string& from,
                                          const std::string& suffix) override;
     void makeDirectory(const std::string& path) override;
+    std::vector<std::string> listDirectory(const std::string& path) override;
+    std::optional<FileFacts> examine(const std::string& path) override;
     // In posix_append_file.cpp.
     std::unique_ptr<AppendFile> openAppend(const std::string& path) override;
     bool syncPath(const std::string& path) override;
-    std::vector<DirectoryEntry> listDirectory(const std::string& path) override;
 };
 
 }  // namespace corvanta

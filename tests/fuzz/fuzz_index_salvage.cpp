@@ -54,8 +54,8 @@ struct Fixture {
 
     std::set<std::string> names() {
         std::set<std::string> out;
-        for (const DirectoryEntry& e : files.listDirectory(dir.path()))
-            out.insert(e.name);
+        for (const std::string& name : files.listDirectory(dir.path()))
+            out.insert(name);
         return out;
     }
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -276,6 +277,67 @@ TEST_F(ProgramSystemTest, ReadOnlyProgramFileKeepsTheItemsInThePrivateTemporaryF
     // The settings and the profiles stay beside the program.
     EXPECT_EQ(readFile(programFile("corvanta.prf")), defaultProfileBytes());
     EXPECT_EQ(readFile(programFile("corvanta.ini")), "[General]\nDayTips=0\n");
+}
+
+// Three texts with item files, an index cut to 40 bytes, then four new texts: the old files
+// keep their texts, the new ones take numbers above them, and the old clips come back in
+// "Recovered".
+TEST_F(ProgramSystemTest, DamagedIndexLosesNoItemFile) {
+    writeFile(programFile("corvanta.ini"), "[General]\nDayTips=0\n");
+    const std::string dataDir = programFile("clipdata");
+    Child source({"xmessage", "-title", "Capture source", "The source of the copies"}, env());
+    std::vector<std::unique_ptr<Child>> owners;
+    // Copies text number n and waits until its item file is there (count files in all).
+    auto copyText = [&](int n, std::size_t count) {
+        const std::string path = dir.file("text" + std::to_string(n) + ".txt");
+        writeFile(path, "text " + std::to_string(n) + "\n" + longText());
+        owners.push_back(copyFile(path, "UTF8_STRING"));
+        return waitFor([&] { return filesEndingWith(dataDir, ".txt").size() == count; });
+    };
+    std::vector<std::string> oldFiles;
+    {
+        auto corvanta = startCorvanta();
+        ASSERT_TRUE(waitUntilRunning());
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_TRUE(copyText(n, static_cast<std::size_t>(n))) << "text " << n;
+        ASSERT_EQ(endWithSigterm(*corvanta), 0);
+        owners.clear();
+        oldFiles = filesEndingWith(dataDir, ".txt");
+    }
+    std::vector<std::string> oldTexts;
+    for (const std::string& f : oldFiles)
+        oldTexts.push_back(readFile(f));
+    const std::string index = readFile(dataDir + "/corvanta.dta");
+    ASSERT_GT(index.size(), 40u);
+    writeFile(dataDir + "/corvanta.dta", index.substr(0, 40));
+
+    auto corvanta = startCorvanta();
+    std::optional<std::string> box = waitForWindow("Corvanta");
+    ASSERT_TRUE(box) << "no box told of the damaged index";
+    pressReturnIn(*box);
+    ASSERT_TRUE(waitUntilRunning());
+    for (int n = 4; n <= 7; ++n)
+        ASSERT_TRUE(copyText(n, static_cast<std::size_t>(n))) << "text " << n;
+    ASSERT_EQ(endWithSigterm(*corvanta), 0);
+
+    for (std::size_t i = 0; i < oldFiles.size(); ++i)
+        EXPECT_EQ(readFile(oldFiles[i]), oldTexts[i]) << oldFiles[i];
+    EXPECT_EQ(readFile(dataDir + "/corvanta.dta.damaged"), index.substr(0, 40));
+    testing::TestEnv t;
+    t.env.dataDir = dataDir;
+    ClipStore store;
+    ASSERT_FALSE(readIndex(t.env, asBytes(readFile(dataDir + "/corvanta.dta")), store));
+    EXPECT_EQ(store.activeList(TextPage).size(), 4u);
+    ASSERT_EQ(store.page(TextPage).count(), 2);
+    EXPECT_EQ(store.page(TextPage).node(2).name, "Recovered");
+    const TClipStringList& recovered = store.page(TextPage).node(2).list;
+    ASSERT_EQ(recovered.size(), 3u);
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < recovered.size(); ++i)
+        texts.emplace_back(dynamic_cast<TTextClipItem&>(recovered.item(i)).GetText().bytes());
+    std::sort(texts.begin(), texts.end());
+    std::sort(oldTexts.begin(), oldTexts.end());
+    EXPECT_EQ(texts, oldTexts);
 }
 
 }  // namespace

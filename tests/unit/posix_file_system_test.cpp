@@ -130,7 +130,7 @@ TEST(PosixReadFilePrefix, ReadsAtMostWhatIsAsked) {
     EXPECT_THROW(files.readFilePrefix(dir.file("missing"), 4), FileError);
 }
 
-TEST(PosixListDirectory, ExaminesEntriesWithoutFollowingLinks) {
+TEST(PosixListDirectory, ListsAndExaminesWithoutFollowingLinks) {
     testing::TempDir dir;
     PosixFileSystem files;
     std::ofstream(dir.file("00000001.txt")) << "12345";
@@ -141,25 +141,28 @@ TEST(PosixListDirectory, ExaminesEntriesWithoutFollowingLinks) {
         dir.file("00000001.txt"),
         fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(when))));
 
-    std::vector<DirectoryEntry> entries = files.listDirectory(dir.path());
-    std::sort(entries.begin(), entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].name, "00000001.txt");
-    EXPECT_TRUE(entries[0].regularFile);
-    EXPECT_EQ(entries[0].size, 5);
+    std::vector<std::string> names = files.listDirectory(dir.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"00000001.txt", "link", "sub"}));
+    EXPECT_TRUE(files.listDirectory(dir.file("missing")).empty());
+
+    std::optional<FileFacts> file = files.examine(dir.file("00000001.txt"));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->regularFile);
+    EXPECT_EQ(file->size, 5);
     std::tm parts{};
     ::localtime_r(&when, &parts);
-    EXPECT_EQ(entries[0].modified.year, parts.tm_year + 1900);
-    EXPECT_EQ(entries[0].modified.day, parts.tm_mday);
-    EXPECT_EQ(entries[0].modified.hour, parts.tm_hour);
-    EXPECT_EQ(entries[0].modified.second, parts.tm_sec);
-    EXPECT_EQ(entries[1].name, "link");
-    EXPECT_FALSE(entries[1].regularFile);
-    EXPECT_EQ(entries[2].name, "sub");
-    EXPECT_FALSE(entries[2].regularFile);
-
-    EXPECT_TRUE(files.listDirectory(dir.file("missing")).empty());
+    EXPECT_EQ(file->modified.year, parts.tm_year + 1900);
+    EXPECT_EQ(file->modified.day, parts.tm_mday);
+    EXPECT_EQ(file->modified.hour, parts.tm_hour);
+    EXPECT_EQ(file->modified.second, parts.tm_sec);
+    std::optional<FileFacts> link = files.examine(dir.file("link"));
+    ASSERT_TRUE(link);
+    EXPECT_FALSE(link->regularFile);
+    std::optional<FileFacts> sub = files.examine(dir.file("sub"));
+    ASSERT_TRUE(sub);
+    EXPECT_FALSE(sub->regularFile);
+    EXPECT_FALSE(files.examine(dir.file("missing")));
 }
 
 }  // namespace
