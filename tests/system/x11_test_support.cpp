@@ -316,7 +316,8 @@ bool pumpUntil(X11Clipboard& clipboard, const std::function<bool()>& done) {
         clipboard.processPendingEvents();
         if (done())
             return true;
-        if (!readable(clipboard.connectionFd(), deadline))
+        // One call handles a batch of events; the rest may wait in the queue already.
+        if (!clipboard.hasQueuedEvents() && !readable(clipboard.connectionFd(), deadline))
             return false;
     }
 }
@@ -330,7 +331,10 @@ RunResult runServing(X11Clipboard& clipboard, const std::vector<std::string>& ar
     for (;;) {
         clipboard.processPendingEvents();
         pollfd p[2] = {{child.stdoutFd(), POLLIN, 0}, {clipboard.connectionFd(), POLLIN, 0}};
-        if (poll(p, 2, msLeft(deadline)) <= 0)
+        // Events left in the queue by the last batch are handled before any sleep.
+        const bool queued = clipboard.hasQueuedEvents();
+        const int ready = poll(p, 2, queued ? 0 : msLeft(deadline));
+        if (ready < 0 || (ready == 0 && !queued))
             return result;  // guard: child is killed
         if (p[0].revents) {
             const ssize_t n = read(child.stdoutFd(), buf, sizeof buf);
