@@ -39,6 +39,9 @@ struct Copy {
     std::string text;
     Steady::time_point at;  // when xclip was started with it
     bool seen = false;      // found in the program's files before the kill
+    // Must be in the files from the kill of its run on: seen, or copied more than a second
+    // before that kill.
+    bool kept = false;
 };
 
 class JournalSystemTest : public programtest::ProgramTest {
@@ -121,14 +124,17 @@ TEST_F(JournalSystemTest, EveryClipCopiedASecondBeforeAKillIsThereAfterTheRestar
         copies.push_back({"kill " + std::to_string(kill) + " first copy", {}});
         ASSERT_TRUE(copyUntilStored(copies.back()));
         const auto killAt = Steady::now() + std::chrono::milliseconds(killDelayMs(rng));
+        const std::size_t firstOfRun = copies.size() - 1;
         std::optional<std::size_t> pending;
-        for (int n = 1;; ++n) {
-            const auto now = Steady::now();
+        // The moment the kill was decided on (it follows at once).
+        Steady::time_point killedAt;
+        for (int n = 1;;) {
+            const auto now = killedAt = Steady::now();
             if (!pending) {
                 if (now >= killAt)
                     break;
                 copies.push_back(
-                    {"kill " + std::to_string(kill) + " copy " + std::to_string(n), now});
+                    {"kill " + std::to_string(kill) + " copy " + std::to_string(n++), now});
                 offer(copies.back().text);
                 pending = copies.size() - 1;
             }
@@ -147,13 +153,15 @@ TEST_F(JournalSystemTest, EveryClipCopiedASecondBeforeAKillIsThereAfterTheRestar
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ::kill(corvanta->pid(), SIGKILL);
-        const auto killedAt = Steady::now();
         waitForExit(*corvanta);
+
+        for (std::size_t i = firstOfRun; i < copies.size(); ++i)
+            copies[i].kept = copies[i].seen || copies[i].at + kPromise <= killedAt;
 
         const std::vector<std::string> stored = storedTexts();
         std::vector<std::string> expected;
         for (const Copy& c : copies) {
-            if (c.seen || c.at + kPromise <= killedAt) {
+            if (c.kept) {
                 EXPECT_TRUE(holds(stored, c.text)) << c.text << " was lost";
                 expected.push_back(c.text);
             }
@@ -177,7 +185,7 @@ TEST_F(JournalSystemTest, EveryClipCopiedASecondBeforeAKillIsThereAfterTheRestar
     ASSERT_EQ(endWithSigterm(*corvanta), 0);
     const std::vector<std::string> indexed = storedTexts(false);
     for (const Copy& c : copies) {
-        if (c.seen) {
+        if (c.kept) {
             EXPECT_TRUE(holds(indexed, c.text)) << c.text;
         }
     }
