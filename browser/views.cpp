@@ -54,32 +54,156 @@ TClipStringList* BrowserViews::selectedList(int page) const {
 }
 
 void BrowserViews::FillTextList() {
-    TextList.clear();
+    std::vector<ViewRow> rows;
     TextListSelectedRow = -1;
-    const TClipStringList* list = selectedList(TextPage);
-    if (!list)
-        return;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        TextList.push_back({list->label(i), &list->item(i)});
+    if (const TClipStringList* list = selectedList(TextPage)) {
+        rows.reserve(list->size());
+        for (std::size_t i = 0; i < list->size(); ++i)
+            rows.push_back({list->label(i), &list->item(i)});
+    }
+    if (filterPage_ == TextPage) {
+        unfiltered_ = std::move(rows);
+        filter_.Refilter(unfiltered_);
+        showMatches(false);
+    } else {
+        TextList = std::move(rows);
     }
 }
 
 void BrowserViews::FillOthersList() {
-    OthersList.clear();
+    std::vector<ViewRow> rows;
     OthersListSelectedRow = -1;
     const std::string filter =
         validRow(OtherFormatComboIndex, OtherFormatCombo.size())
             ? OtherFormatCombo[static_cast<std::size_t>(OtherFormatComboIndex)]
             : std::string();
-    const TClipStringList* list = selectedList(OthersPage);
-    if (!list)
-        return;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        TClipItem& item = list->item(i);
-        std::string type = item.GetTypeName();
-        if (filter == kAllFormats || type == filter)
-            OthersList.push_back({std::move(type), &item});
+    if (const TClipStringList* list = selectedList(OthersPage)) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            TClipItem& item = list->item(i);
+            std::string type = item.GetTypeName();
+            if (filter == kAllFormats || type == filter)
+                rows.push_back({std::move(type), &item});
+        }
     }
+    if (filterPage_ == OthersPage) {
+        unfiltered_ = std::move(rows);
+        filter_.Refilter(unfiltered_);
+        showMatches(false);
+    } else {
+        OthersList = std::move(rows);
+    }
+}
+
+std::vector<ViewRow>* BrowserViews::listRows(int page) {
+    if (page == TextPage)
+        return &TextList;
+    if (page == OthersPage)
+        return &OthersList;
+    return nullptr;
+}
+
+int* BrowserViews::listSelection(int page) {
+    if (page == TextPage)
+        return &TextListSelectedRow;
+    if (page == OthersPage)
+        return &OthersListSelectedRow;
+    return nullptr;
+}
+
+void BrowserViews::showMatches(bool selectFirst) {
+    std::vector<ViewRow>& rows = *listRows(filterPage_);
+    rows.clear();
+    const std::vector<std::size_t>& matches = filter_.matches();
+    rows.reserve(matches.size());
+    for (std::size_t i : matches)
+        rows.push_back(unfiltered_[i]);
+    *listSelection(filterPage_) = selectFirst && !rows.empty() ? 0 : -1;
+}
+
+bool BrowserViews::FilterType(int page, std::string_view typed) {
+    std::vector<ViewRow>* rows = listRows(page);
+    if (!rows || !FilterAccepts(typed))
+        return false;
+    if (filterPage_ != page) {
+        ClearFilter();
+        unfiltered_ = std::move(*rows);
+        if (!filter_.Type(typed, unfiltered_)) {
+            *rows = std::move(unfiltered_);
+            unfiltered_.clear();
+            return false;
+        }
+        filterPage_ = page;
+    } else if (!filter_.Type(typed, unfiltered_)) {
+        return false;
+    }
+    // The first match is selected, so that Enter pastes it.
+    showMatches(true);
+    return true;
+}
+
+bool BrowserViews::FilterTakes(int page, std::string_view typed) const {
+    if ((page != TextPage && page != OthersPage) || !FilterAccepts(typed))
+        return false;
+    const std::size_t typedBefore = filterPage_ == page ? filter_.text().size() : 0;
+    return typedBefore + typed.size() <= kFilterMaxBytes;
+}
+
+bool BrowserViews::FilterBackspace(int page) {
+    if (filterPage_ < 0 || filterPage_ != page)
+        return false;
+    filter_.Backspace(unfiltered_);
+    if (!filter_.active()) {
+        // The last character went: every row again, the first one selected as while typing.
+        ClearFilter();
+        *listSelection(page) = listRows(page)->empty() ? -1 : 0;
+        return true;
+    }
+    // The first match is selected, so that Enter pastes it.
+    showMatches(true);
+    return true;
+}
+
+int BrowserViews::ClearFilter() {
+    const int page = filterPage_;
+    if (page < 0)
+        return -1;
+    std::vector<ViewRow>& rows = *listRows(page);
+    int& selected = *listSelection(page);
+    const TClipItem* item =
+        validRow(selected, rows.size()) ? rows[static_cast<std::size_t>(selected)].item : nullptr;
+    rows = std::move(unfiltered_);
+    unfiltered_.clear();
+    selected = -1;
+    for (std::size_t i = 0; item && i < rows.size(); ++i) {
+        if (rows[i].item == item) {
+            selected = static_cast<int>(i);
+            break;
+        }
+    }
+    filter_.Clear();
+    filterPage_ = -1;
+    return page;
+}
+
+void BrowserViews::PageChanged(int page) {
+    ClearFilter();
+    currentPage = page;
+}
+
+std::string BrowserViews::StatusLine(const std::string& otherLine) const {
+    if (filterPage_ < 0)
+        return otherLine;
+    return filter_.Status(unfiltered_.size());
+}
+
+int BrowserViews::CategoryPosition(int page, int row) const {
+    const std::vector<ViewRow>* rows = page == TextPage     ? &TextList
+                                       : page == OthersPage ? &OthersList
+                                                            : nullptr;
+    const TClipStringList* list = selectedList(page);
+    if (!rows || !list || !validRow(row, rows->size()))
+        return -1;
+    return list->indexOf((*rows)[static_cast<std::size_t>(row)].item);
 }
 
 void BrowserViews::RebuildFormatCombo() {
@@ -115,13 +239,11 @@ int BrowserViews::GridRowCount(int page) const {
 
 TClipItem* BrowserViews::SelectedItem(int page) const {
     switch (page) {
-        case TextPage: {
-            // TextList mirrors the category's list entry for entry.
-            const TClipStringList* list = selectedList(TextPage);
-            if (!list || !validRow(TextListSelectedRow, list->size()))
+        case TextPage:
+            // A filter leaves out rows: the item comes from the row, not from the list.
+            if (!validRow(TextListSelectedRow, TextList.size()))
                 return nullptr;
-            return &list->item(static_cast<std::size_t>(TextListSelectedRow));
-        }
+            return TextList[static_cast<std::size_t>(TextListSelectedRow)].item;
         case BitmapsPage:
             return GridItem(page, BitMapGridFocus);
         case MetafilesPage:
@@ -156,6 +278,7 @@ TClipItem* BrowserViews::SelectRowForQuickView(int page, int row) {
 }
 
 CommandStates BrowserViews::OutLineClick(int page, FocusedControl focus) {
+    ClearFilter();
     if (page == TextPage)
         FillTextList();
     if (page == OthersPage)

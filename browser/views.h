@@ -7,9 +7,11 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "browser/commands.h"
+#include "browser/list_filter.h"
 #include "browser/thumbnail_grid.h"
 #include "store/clip_store.h"
 
@@ -17,13 +19,6 @@ namespace corvanta {
 
 // The filter entry that shows every format.
 inline constexpr const char* kAllFormats = "<All>";
-
-// One row of TextList or OthersList: its text and the item it shows. The item belongs to a
-// category list; rows are refilled after every change of the lists they show.
-struct ViewRow {
-    std::string text;
-    TClipItem* item = nullptr;
-};
 
 // The control that has the window's focus, as far as the commands care.
 enum class FocusedControl {
@@ -56,6 +51,8 @@ public:
     // The text of the last Find (at most 255 characters), empty before the first.
     std::string LastFindText;
 
+    // The rows shown (all of the category's, or those a typed filter matches). A selected
+    // row names its item through the row; its number indexes the shown rows only.
     std::vector<ViewRow> TextList;
     int TextListSelectedRow = -1;  // -1 none
     std::vector<ViewRow> OthersList;
@@ -77,6 +74,7 @@ public:
     // order), keeps the selected filter when it still occurs, else selects "<All>"; then
     // FillOthersList().
     void RebuildFormatCombo();
+    // With a filter typed into the list, the refills show the rows that match it.
     // FillTextList() and FillOthersList(); the grids repaint with GridRowCount().
     void RefreshLists();
     // The row count of the grid of page 1 or 2 for the list it shows.
@@ -93,9 +91,37 @@ public:
     // selection). Returns the item to show in the quick view, none when nothing is shown.
     TClipItem* SelectRowForQuickView(int page, int row);
 
-    // A click on the outline of a page (after its selection changed): refills that page's
-    // list (the grids just repaint), then the commands for that page.
+    // A click on the outline of a page (after its selection changed): ends a filter, refills
+    // that page's list (the grids just repaint), then the commands for that page.
     CommandStates OutLineClick(int page, FocusedControl focus);
+
+    // Type to filter on TextList (page 0) or OthersList (page 3): the list shows only the
+    // rows of its category (after the format filter on OthersList) whose item matches the
+    // typed text (list_filter.h). Only one list has a filter at a time.
+    // Typed text on a page's list: its rows narrow and the first match is selected (no row
+    // when nothing matches). False when refused; nothing changes then.
+    bool FilterType(int page, std::string_view typed);
+    // Whether FilterType would take the text, without changing anything.
+    bool FilterTakes(int page, std::string_view typed) const;
+    // Backspace on a page's list: one character less, the rows widen; the last one removed
+    // ends the filter. False when that list has no filter.
+    bool FilterBackspace(int page);
+    // Ends the filter: the list shows all its rows again, with the selected item still
+    // selected. Returns the page whose list changed, -1 when no list had a filter.
+    int ClearFilter();
+    // The page whose list has a filter, -1 for none.
+    int FilterPage() const { return filterPage_; }
+    const ListFilter& Filter() const { return filter_; }
+    // MainNoteBook shows another page: the filter ends.
+    void PageChanged(int page);
+    // The window was hidden: the filter ends.
+    void WindowHidden() { ClearFilter(); }
+    // The window's status line: the filter while one is typed, else otherLine.
+    std::string StatusLine(const std::string& otherLine) const;
+    // The position in the category list of the item shown in a row of TextList (page 0) or
+    // OthersList (page 3), -1 for no row. Moves and drops work on these positions, never on
+    // the row numbers of a filtered list.
+    int CategoryPosition(int page, int row) const;
 
     CommandInputs commandInputs(FocusedControl focus) const;
     CommandStates UpdatePageCommands(int page, FocusedControl focus) const;
@@ -104,7 +130,17 @@ public:
     }
 
 private:
+    std::vector<ViewRow>* listRows(int page);
+    int* listSelection(int page);
+    // The page's list shows the rows of the filter's matches among unfiltered_, the first
+    // one selected when selectFirst is set, else none.
+    void showMatches(bool selectFirst);
+
     ClipStore& store_;
+    ListFilter filter_;
+    int filterPage_ = -1;
+    // All rows of the filtered list while a filter lasts.
+    std::vector<ViewRow> unfiltered_;
 };
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 #include "browser/qt/item_lists.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -151,6 +152,33 @@ void ClipListView::selectRow(int row) {
         selectionModel()->clearSelection();
     }
     quiet_ = false;
+}
+
+void ClipListView::showRow(int row) {
+    if (!model() || !selectionModel())
+        return;
+    if (row >= 0 && row < model()->rowCount()) {
+        const QModelIndex index = model()->index(row, 0);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    } else {
+        selectionModel()->clearSelection();
+    }
+}
+
+void ClipListView::keyPressEvent(QKeyEvent* event) {
+    // Shift makes capitals and AltGr other letters; with Ctrl, Alt or Meta a key is a command.
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && event->key() == Qt::Key_Backspace && onBackspace && onBackspace()) {
+        event->accept();
+        return;
+    }
+    if (plain && !event->text().isEmpty() && onTyped && onTyped(event->text().toStdString())) {
+        event->accept();
+        return;
+    }
+    RightButtonHoldView<QListView>::keyPressEvent(event);
 }
 
 void ClipListView::selectionChanged(const QItemSelection& selected,

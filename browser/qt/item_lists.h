@@ -7,6 +7,8 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "browser/qt/right_button_hold.h"
@@ -82,6 +84,14 @@ public:
     int selectedRow() const;
     // Selects a row (-1: none) without reporting a change.
     void selectRow(int row);
+    // Makes a row (-1: none) the current and selected one, shows it, and reports it.
+    void showRow(int row);
+
+    // Type to filter: printable text typed into the list (UTF-8) and Backspace go here
+    // first; a handler that takes the key returns true, else the list handles it as usual
+    // (Space selects, the arrows move).
+    std::function<bool(const std::string&)> onTyped;
+    std::function<bool()> onBackspace;
 
 signals:
     // The user selected a row (mouse or keyboard); -1 when the selection was cleared.
@@ -93,6 +103,9 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Typed text filters the rows instead of jumping to a row that starts with it.
+    void keyboardSearch(const QString&) override {}
     void rightButtonPressed(QMouseEvent* event) override;
     void rightButtonReleased() override;
     void selectionChanged(const QItemSelection& selected,
