@@ -10,6 +10,9 @@ std::size_t LoadJournal(StoreFiles& io, StoreEnv& env, ClipStore& store, Journal
         return 0;
     Bytes data;
     try {
+        // Opened as it is written, first: a link or anything but a plain file under the
+        // journal's name is refused before a byte of it is read.
+        io.files.openAppend(path);
         data = io.files.readFile(path);
     } catch (const FileError& e) {
         // Unreadable (its mode was changed, say): it is not written over either.

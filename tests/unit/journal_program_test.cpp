@@ -214,6 +214,22 @@ TEST_F(JournalCrash, DamagedJournalThatCannotBeKeptAsideIsLeftAlone) {
     EXPECT_EQ(second.files.readFile(journalFile()), bytes);
 }
 
+TEST_F(JournalCrash, LinkUnderTheJournalsNameIsNeitherReadNorWritten) {
+    const std::string elsewhere = first.dir.file("elsewhere");
+    const Bytes kept = journalRemoved(TextPage, 1, 1);
+    first.files.writeFile(elsewhere, kept);
+    std::filesystem::create_symlink(elsewhere, journalFile());
+    restart();
+    ASSERT_EQ(second.boxes.shown.size(), 1u);
+    EXPECT_NE(second.boxes.shown[0].text.find("cannot be read"), std::string::npos)
+        << second.boxes.shown[0].text;
+    second.copyText("one");
+    for (int i = 0; i < 122; ++i)
+        second.program.Timer1Timer();
+    EXPECT_EQ(second.files.readFile(elsewhere), kept);
+    EXPECT_TRUE(std::filesystem::is_symlink(journalFile()));
+}
+
 TEST_F(JournalCrash, UnwritableJournalIsReportedOnceAndCaptureGoesOn) {
     // Something that is not a file has taken the journal's name.
     std::filesystem::create_directory(journalFile());
