@@ -79,6 +79,21 @@ std::uintmax_t writeBigIndex(ProgramHarness& h) {
     return std::filesystem::file_size(paths.IndexFile);
 }
 
+// Median time of a program's creation and first show over the files of started (the index
+// is read, the journal replayed).
+double medianStartMs(const ProgramHarness& started) {
+    std::vector<double> ms;
+    for (int run = 0; run < 5; ++run) {
+        ProgramHarness h;
+        h.platform.facts = started.platform.facts;
+        const auto t0 = Steady::now();
+        if (!h.start())
+            return -1;
+        ms.push_back(micros(Steady::now() - t0) / 1000.0);
+    }
+    return spread(ms).median;
+}
+
 std::uintmax_t sizeOf(const std::string& path) {
     std::error_code ec;
     const auto n = std::filesystem::file_size(path, ec);
@@ -119,12 +134,13 @@ int main() {
     // Captures into a store of 50,000 clips through the program, with the journal on.
     ProgramHarness first;
     const std::uintmax_t indexBytes = writeBigIndex(first);
-    auto t0 = Steady::now();
     if (!first.start()) {
         std::printf("the program did not start\n");
         return 1;
     }
-    const double loadMs = micros(Steady::now() - t0) / 1000.0;
+    // Before anything is captured: there is no journal yet.
+    const double loadMs = medianStartMs(first);
+    Steady::time_point t0;
     const std::string journalPath = first.dataDir() + "/" + kJournalFileName;
     std::mt19937 rng(2);
     std::vector<double> capture;
@@ -168,18 +184,11 @@ int main() {
             return 1;
         }
     }
-    ProgramHarness second;
-    second.platform.facts = first.platform.facts;
-    t0 = Steady::now();
-    if (!second.start()) {
-        std::printf("the second program did not start\n");
-        return 1;
-    }
-    const double startMs = micros(Steady::now() - t0) / 1000.0;
-    std::printf("start-up with %d clips and no journal: %.1f ms\n", kStoreClips, loadMs);
+    const double startMs = medianStartMs(first);
+    std::printf("start-up with %d clips and no journal: median %.1f ms\n", kStoreClips, loadMs);
     std::printf("replaying %d journal records (%ju bytes): median %.2f ms\n", kReplayRecords,
                 journalBytes, spread(replay).median);
-    std::printf("start-up with %d clips and those %d records: %.1f ms\n", kStoreClips,
+    std::printf("start-up with %d clips and those %d records: median %.1f ms\n", kStoreClips,
                 kReplayRecords, startMs);
     return 0;
 }
