@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <mutex>
+
 namespace corvanta::x11 {
 
 Window windowProperty(Display* dpy, Window w, Atom property) {
@@ -30,6 +32,10 @@ std::optional<std::string> compoundTextToUtf8(Display* dpy, Atom compoundText,
     tp.nitems = bytes.size();
     char** list = nullptr;
     int count = 0;
+    // Xlib's locale layer keeps process-wide state, and the program converts on two threads
+    // (window names here, clipboard data on the capture reader's) without XInitThreads.
+    static std::mutex localeLayer;
+    std::lock_guard lock(localeLayer);
     if (Xutf8TextPropertyToTextList(dpy, &tp, &list, &count) < Success || !list)
         return std::nullopt;
     std::string joined;
