@@ -1,11 +1,11 @@
 // Capture latency on a private Xvfb: another X client (this program started again with
 // --owner) takes the CLIPBOARD selection 30 times per case with new content each time, while
-// the X11 clipboard, the X11 desktop, the capture engine and the Qt picture object run here
-// in an event loop of their own. Each run is timed on CLOCK_MONOTONIC from just before the
-// owner's XSetSelectionOwner until the new item stands at the top of its Active List.
-// Prints median and 95th percentile per case with its goal; then, with the program
-// (build/bin/corvanta next to this binary, or --program PATH), the time from UM_ACTIVATE (what
-// Ctrl+0 posts) to its window shown while an owner that never answers or one that drips its
+// the X11 clipboard, its capture reader (a thread of its own), the X11 desktop, the capture
+// engine and the Qt picture object run here in an event loop of their own. Each run is timed on
+// CLOCK_MONOTONIC from just before the owner's XSetSelectionOwner until the new item stands at the
+// top of its Active List. Prints median and 95th percentile per case with its goal; then, with the
+// program (build/bin/corvanta next to this binary, or --program PATH), the time from UM_ACTIVATE
+// (what Ctrl+0 posts) to its window shown while an owner that never answers or one that drips its
 // transfer holds the program's capture (owners from x11_hostile_owner beside this binary, at
 // most 10 runs per case), and the idle wake-ups per second of the program.
 //
@@ -41,6 +41,7 @@
 #include "platform/qt/qt_locale.h"
 #include "platform/qt/qt_picture_io.h"
 #include "platform/x11/x11_clipboard.h"
+#include "platform/x11/x11_clipboard_reader.h"
 #include "platform/x11/x11_desktop.h"
 #include "shell/capture_engine.h"
 #include "tests/system/x11_test_support.h"
@@ -388,15 +389,23 @@ public:
         profile->Formats.emplace_back(std::string("Text"), autoMode, 4096, false);
         profile->Formats.emplace_back(std::string("Bitmap"), autoMode, 8192, false);
         profiles_.Profiles.push_back(std::move(profile));
-        clipboard_.onChange = [this](bool own) {
-            engine_.clipboardChanged(own);
-            const std::int64_t now = monotonicNs();
-            auto& list = store_.activeList(page_);
-            if (list.size() > 0 && list.item(0).ItemNumber > topNumber_) {
-                topNumber_ = list.item(0).ItemNumber;
-                capturedAt_ = now;
-            }
-        };
+        // As in the program: the change asks the reader for the content, and the pass runs
+        // when its snapshot is in.
+        engine_.useReader(&reader_);
+        clipboard_.onChange = [this](bool own) { engine_.clipboardChanged(own); };
+    }
+
+    void deliverSnapshot() {
+        std::optional<ClipboardSnapshot> s = reader_.takeSnapshot();
+        if (!s)
+            return;
+        engine_.captureFetched(std::move(*s));
+        const std::int64_t now = monotonicNs();
+        auto& list = store_.activeList(page_);
+        if (list.size() > 0 && list.item(0).ItemNumber > topNumber_) {
+            topNumber_ = list.item(0).ItemNumber;
+            capturedAt_ = now;
+        }
     }
 
     Figures run(const Case& c, int runs) {
@@ -418,14 +427,17 @@ public:
             const auto deadline = std::chrono::steady_clock::now() + kGuard;
             while (!before || capturedAt_ == mark) {
                 clipboard_.processPendingEvents();
+                deliverSnapshot();
                 if (before && capturedAt_ != mark)
                     break;
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0)
                     throw std::runtime_error(std::string("no capture of ") + c.label);
-                pollfd p[2] = {{clipboard_.connectionFd(), POLLIN, 0}, {control, POLLIN, 0}};
-                if (!clipboard_.hasQueuedEvents() && poll(p, 2, int(left.count())) < 0)
+                pollfd p[3] = {{clipboard_.connectionFd(), POLLIN, 0},
+                               {control, POLLIN, 0},
+                               {reader_.readyFd(), POLLIN, 0}};
+                if (!clipboard_.hasQueuedEvents() && poll(p, 3, int(left.count())) < 0)
                     throw std::runtime_error("poll failed");
                 if (!before && (p[1].revents & POLLIN)) {
                     const auto line = readLine(control);
@@ -467,6 +479,7 @@ private:
     ShellState state_;
     Settings settings_;
     X11Clipboard clipboard_;
+    X11ClipboardReader reader_{server_.display().c_str()};
     X11Desktop desktop_;
     NoViews views_;
     CaptureEngine engine_;
