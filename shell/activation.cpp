@@ -159,7 +159,13 @@ void Activation::PasteByShortcut(std::uint32_t letter) {
 void Activation::SendPasteKeys() {
     // Without a window manager nothing gives the focus back when the main window hides.
     p_.keys.restoreFocus(target_);
-    p_.keys.sendPasteKeys();
+    const WindowClass kind = p_.desktop.windowClass(target_);
+    const Keystroke keystroke = pasteKeys_.keystrokeFor(kind.instance, kind.className);
+    // xterm's Shift+Insert pastes the primary selection, other terminals' the clipboard.
+    if (pastesPrimary(keystroke))
+        p_.keys.offerClipboardAsPrimary();
+    if (!p_.keys.sendPasteKeys(keystroke) && keystroke != ctrlV())
+        p_.keys.sendPasteKeys(ctrlV());
     if (p_.processPendingEvents)
         p_.processPendingEvents();
 }

@@ -1,7 +1,8 @@
 // Calling the main window up, hiding it, and pasting an item into the program the user works
 // in: the item goes on the clipboard (marked as the program's own write), the window hides,
-// and Ctrl+V is typed into the window that was active before, when the posted UM_PASTEKEYS
-// is handled. A shortcut letter pastes the item that holds it without the window.
+// and the paste keystroke (Ctrl+V, Shift+Insert for a terminal) is typed into the window that
+// was active before, when the posted UM_PASTEKEYS is handled. A shortcut letter pastes the
+// item that holds it without the window.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "shell/desktop.h"
 #include "shell/message_port.h"
 #include "shell/paste_keys.h"
+#include "shell/paste_keystroke.h"
 #include "shell/shell_state.h"
 #include "store/clip_item.h"
 #include "store/clip_store.h"
@@ -137,8 +139,12 @@ public:
     void PasteSelected(PasteSender sender);
     // UM_HOTKEY: pastes the item that holds Ctrl+Shift+letter.
     void PasteByShortcut(std::uint32_t letter);
-    // UM_PASTEKEYS: the focus back to the window that gets the paste, then Ctrl+V.
+    // UM_PASTEKEYS: the focus back to the window that gets the paste, then the keystroke
+    // that pastes in it, chosen by its WM_CLASS (Ctrl+V when the keyboard has no key for the
+    // chosen one). With Shift+Insert the item goes on the primary selection too.
     void SendPasteKeys();
+    // The keystrokes of the settings file's [PasteKeys] over the built-in table.
+    void usePasteKeys(PasteKeyTable table) { pasteKeys_ = std::move(table); }
 
     // The window that receives the next paste (0 when none is known).
     std::uint32_t pasteTarget() const { return target_; }
@@ -149,6 +155,7 @@ private:
 
     ActivationPorts p_;
     std::uint32_t target_ = 0;
+    PasteKeyTable pasteKeys_;
 };
 
 // The item that holds letter: the pages in the order Others, Metafiles, Bitmaps, Text, each

@@ -330,8 +330,14 @@ void Program::mTipsClick() {
 }
 
 void Program::ReadSettings() {
-    settings_ = loadSettings(ports_.env.files, paths_.SettingsFile);
+    const IniFile ini = loadIniFile(ports_.env.files, paths_.SettingsFile);
+    settings_ = readSettings(ini);
     ports_.ui.setToolTipsEnabled(settings_.ShowToolTips);
+    PasteKeyTable pasteKeys = PasteKeyTable::fromSettings(ini);
+    const std::string problems = pasteKeyProblemsText(pasteKeys);
+    activation_.usePasteKeys(std::move(pasteKeys));
+    if (!problems.empty())
+        ports_.messages.show(problems, MessageType::Warning, MessageButtons::Ok);
 }
 
 void Program::WriteSettings() {

@@ -22,6 +22,8 @@ public:
     // its program the executable of the process that _NET_WM_PID names, else of the process
     // that the X server knows as the window's client, else the WM_CLASS instance name.
     std::optional<WindowInfo> activeWindow() override;
+    // WM_CLASS of the window, read with an error trap: a window that is gone gives empty names.
+    WindowClass windowClass(std::uint32_t window) override;
 
 private:
     struct Impl;

@@ -6,9 +6,13 @@
 #include <X11/keysym.h>
 #include <poll.h>
 
+#include <array>
 #include <chrono>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_properties.h"
 
@@ -21,10 +25,43 @@ namespace {
 // ignores the request.
 constexpr auto kFocusWait = std::chrono::milliseconds(200);
 
+// The keys that give a modifier, the usual one first; NoSymbol fills the rest.
+struct ModifierKeys {
+    KeyModifier bit;
+    std::array<KeySym, 3> syms;
+};
+
+constexpr ModifierKeys kModifierKeys[] = {
+    {kModCtrl, {XK_Control_L, XK_Control_R, NoSymbol}},
+    {kModShift, {XK_Shift_L, XK_Shift_R, NoSymbol}},
+    {kModAlt, {XK_Alt_L, XK_Alt_R, XK_Meta_L}},
+    {kModSuper, {XK_Super_L, XK_Super_R, NoSymbol}},
+};
+
+// The key of the first keysym the keyboard has; 0 when it has none of them.
+KeyCode firstKeyOf(Display* dpy, const std::array<KeySym, 3>& syms) {
+    for (KeySym s : syms)
+        if (s != NoSymbol)
+            if (const KeyCode k = XKeysymToKeycode(dpy, s))
+                return k;
+    return 0;
+}
+
+KeySym keysymNamed(const std::string& name) {
+    KeySym sym = XStringToKeysym(name.c_str());
+    if (sym == NoSymbol && !name.empty() && name[0] >= 'a' && name[0] <= 'z') {
+        std::string capital = name;
+        capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+        sym = XStringToKeysym(capital.c_str());
+    }
+    return sym;
+}
+
 }  // namespace
 
 struct X11Input::Impl {
     Display* dpy = nullptr;
+    X11Clipboard* clipboard = nullptr;
     Window root = None;
     Window stamp = None;  // own hidden window: property changes on it give server times
     Atom aActive = None, aCheck = None, aStamp = None;
@@ -123,7 +160,9 @@ struct X11Input::Impl {
     }
 };
 
-X11Input::X11Input(const char* displayName) : d_(std::make_unique<Impl>()) {
+X11Input::X11Input(const char* displayName, X11Clipboard* clipboard)
+    : d_(std::make_unique<Impl>()) {
+    d_->clipboard = clipboard;
     Display* dpy = XOpenDisplay(displayName);
     if (!dpy)
         throw std::runtime_error("cannot open the X display");
@@ -179,14 +218,26 @@ bool X11Input::restoreFocus(std::uint32_t window) {
     return focused && !trap.failed();
 }
 
-void X11Input::sendPasteKeys() {
+void X11Input::offerClipboardAsPrimary() {
+    if (d_->clipboard)
+        d_->clipboard->offerAsPrimary();
+}
+
+bool X11Input::sendPasteKeys(const Keystroke& keystroke) {
     Impl& d = *d_;
-    const KeyCode v = XKeysymToKeycode(d.dpy, XK_v);
-    KeyCode control = XKeysymToKeycode(d.dpy, XK_Control_L);
-    if (control == 0)
-        control = XKeysymToKeycode(d.dpy, XK_Control_R);
-    if (v == 0 || control == 0)
-        return;
+    const KeySym sym = keysymNamed(keystroke.key);
+    const KeyCode key = sym == NoSymbol ? 0 : XKeysymToKeycode(d.dpy, sym);
+    if (key == 0)
+        return false;
+    std::vector<KeyCode> modifiers;
+    for (const ModifierKeys& k : kModifierKeys) {
+        if (!(keystroke.modifiers & k.bit))
+            continue;
+        const KeyCode code = firstKeyOf(d.dpy, k.syms);
+        if (code == 0)
+            return false;
+        modifiers.push_back(code);
+    }
 
     // A key still held from the hotkey (Shift of Ctrl+Shift+letter, say) would turn the
     // paste into another shortcut: release every key that sets a modifier and is down.
@@ -202,11 +253,14 @@ void X11Input::sendPasteKeys() {
         }
         XFreeModifiermap(map);
     }
-    XTestFakeKeyEvent(d.dpy, control, True, CurrentTime);
-    XTestFakeKeyEvent(d.dpy, v, True, CurrentTime);
-    XTestFakeKeyEvent(d.dpy, v, False, CurrentTime);
-    XTestFakeKeyEvent(d.dpy, control, False, CurrentTime);
+    for (KeyCode m : modifiers)
+        XTestFakeKeyEvent(d.dpy, m, True, CurrentTime);
+    XTestFakeKeyEvent(d.dpy, key, True, CurrentTime);
+    XTestFakeKeyEvent(d.dpy, key, False, CurrentTime);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        XTestFakeKeyEvent(d.dpy, *it, False, CurrentTime);
     XSync(d.dpy, False);
+    return true;
 }
 
 }  // namespace corvanta

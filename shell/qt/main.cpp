@@ -73,7 +73,7 @@ int run() {
         clipboard = std::make_unique<X11Clipboard>();
         reader = std::make_unique<X11ClipboardReader>();
         desktop = std::make_unique<X11Desktop>();
-        input = std::make_unique<X11Input>();
+        input = std::make_unique<X11Input>(nullptr, clipboard.get());
     } catch (const std::exception& e) {
         messages.show(e.what(), MessageType::Error, MessageButtons::Ok);
         return 1;

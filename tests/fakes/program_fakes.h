@@ -103,7 +103,8 @@ public:
 class SilentPasteKeys : public PasteKeys {
 public:
     bool restoreFocus(std::uint32_t) override { return true; }
-    void sendPasteKeys() override {}
+    void offerClipboardAsPrimary() override {}
+    bool sendPasteKeys(const Keystroke&) override { return true; }
 };
 
 class SilentHooks : public HookLibrary {

@@ -23,6 +23,7 @@
 // After the project's headers: the X11 headers define macros such as None and Bool.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -39,6 +40,7 @@ using x11test::Child;
 constexpr const char* kMainCaption = "Corvanta V1.0";
 constexpr const char* kNicknameCaption = "Nickname and Keyboard ShortCut";
 constexpr const char* kAppTitle = "Paste target";
+constexpr const char* kTerminalTitle = "Terminal target";
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 
@@ -531,6 +533,88 @@ TEST_F(PasteSystemTest, NicknameDialogGivesAShortcutThatPastesAtOnce) {
     ASSERT_EQ(store.activeList(TextPage).size(), 1u);
     EXPECT_EQ(store.activeList(TextPage).item(0).Nickname, OptString("Greeting"));
     EXPECT_EQ(store.activeList(TextPage).item(0).Shortcut, 'A');
+}
+
+// Terminals do not paste on Ctrl+V (xterm types "^V" for it): they get Shift+Insert, which
+// in xterm pastes PRIMARY, and the clip goes on both selections.
+TEST_F(PasteSystemTest, APasteIntoXtermArrivesAsTheText) {
+    const std::string text = "echo the clip's text";
+    writeStore([&](ClipStore& store, StoreEnv& env) {
+        store.activeList(TextPage).append(
+            "t", TTextClipItem::CreateFromBlock(env, text + '\0', "x", "editor", 739000.5, 0));
+    });
+    startCorvanta();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+
+    // The shell's cat gets each character as the terminal sends it (no line editing), so the
+    // file shows when the paste has arrived.
+    const std::string typed = dir.file("typed.txt");
+    writeFile(typed, "");
+    Child terminal({"xterm", "-title", kTerminalTitle, "-e", "sh", "-c",
+                    "stty -icanon; exec cat > \"$0\"", typed},
+                   env());
+    const std::optional<std::string> window = waitForWindow(kTerminalTitle);
+    ASSERT_TRUE(window) << "xterm did not come up";
+    xdotool({"windowactivate", "--sync", *window});
+    ASSERT_TRUE(waitFor([&] { return focused(kTerminalTitle); }));
+
+    xdotool({"key", "ctrl+0"});
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
+    xdotool({"key", "Return"});
+    // The call-up's Ctrl+0 reaches the terminal too, which types it as "0".
+    const auto pasted = [&](const std::string& after) {
+        const std::string got = readFile(typed);
+        return got == text + after || got == "0" + text + after;
+    };
+    ASSERT_TRUE(waitFor([&] { return pasted(""); })) << "the terminal got: " << readFile(typed);
+    EXPECT_FALSE(shown(kMainCaption));
+    ASSERT_TRUE(waitFor([&] { return focused(kTerminalTitle); }));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return pasted("\n"); })) << "the terminal got: " << readFile(typed);
+
+    EXPECT_EQ(clipboard("UTF8_STRING"), std::optional<std::string>(text));
+    const x11test::RunResult primary =
+        run({"xclip", "-selection", "primary", "-o", "-t", "UTF8_STRING"});
+    EXPECT_EQ(primary.status, 0);
+    EXPECT_EQ(primary.output, text);
+
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
+// The settings file names the keystroke for any program by its WM_CLASS: here the test window,
+// which pastes on Shift+Insert as well as on Ctrl+V.
+TEST_F(PasteSystemTest, TheSettingsGiveAProgramItsOwnPasteKeystroke) {
+    const std::string text = "pasted with Shift+Insert";
+    writeStore([&](ClipStore& store, StoreEnv& env) {
+        store.activeList(TextPage).append(
+            "t", TTextClipItem::CreateFromBlock(env, text + '\0', "x", "editor", 739000.5, 0));
+    });
+    startApp();
+    XClassHint hint{nullptr, nullptr};
+    ASSERT_TRUE(XGetClassHint(dpy_, std::stoul(appWindow_), &hint));
+    const std::string instance = hint.res_name ? hint.res_name : "";
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    ASSERT_FALSE(instance.empty());
+    writeFile(programFile("corvanta.ini"),
+              "[General]\nDayTips=0\n[PasteKeys]\n" + instance + "=shift+Insert\n");
+    startCorvanta();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+
+    xdotool({"key", "ctrl+0"});
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text; })) << record().joined();
+    const Record r = record();
+    EXPECT_TRUE(r.has("key Shift+Ins")) << r.joined();
+    EXPECT_FALSE(r.has("key Ctrl+V")) << r.joined();
+
+    EXPECT_EQ(endCorvanta(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 // After gtest: the X11 headers define macros such as None and Bool.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <cctype>
@@ -111,6 +112,39 @@ TEST_F(X11DesktopTest, TheWindowManagersActiveWindowWithCaptionAndProgram) {
     EXPECT_EQ(info->id, id);
     EXPECT_EQ(info->caption, "Corvanta caption");
     EXPECT_EQ(info->program, "xmessage");  // xmessage sets no _NET_WM_PID
+}
+
+TEST_F(X11DesktopTest, TheWindowClassOfAWindowOrEmptyNames) {
+    const std::uint32_t message = startMessage("Classed");
+    const Window root = DefaultRootWindow(observer);
+    const Window terminal = XCreateSimpleWindow(observer, root, 0, 0, 10, 10, 0, 0, 0);
+    char instance[] = "xterm";
+    char className[] = "XTerm";
+    XClassHint hint{instance, className};
+    XSetClassHint(observer, terminal, &hint);
+    const Window plain = XCreateSimpleWindow(observer, root, 0, 0, 10, 10, 0, 0, 0);
+    const Window gone = XCreateSimpleWindow(observer, root, 0, 0, 10, 10, 0, 0, 0);
+    XSetClassHint(observer, gone, &hint);
+    XDestroyWindow(observer, gone);
+    XSync(observer, False);
+
+    const struct {
+        const char* name;
+        std::uint32_t window;
+        WindowClass expected;
+    } cases[] = {
+        {"xmessage started with -name", message, {"corvtest", "Xmessage"}},
+        {"a window with WM_CLASS", static_cast<std::uint32_t>(terminal), {"xterm", "XTerm"}},
+        {"a window without WM_CLASS", static_cast<std::uint32_t>(plain), {}},
+        {"a window that is gone", static_cast<std::uint32_t>(gone), {}},
+        {"no window", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowClass got = desktop->windowClass(c.window);
+        EXPECT_EQ(got.instance, c.expected.instance);
+        EXPECT_EQ(got.className, c.expected.className);
+    }
 }
 
 TEST_F(X11DesktopTest, NoWindowIsActiveOnAnEmptyDesktop) {

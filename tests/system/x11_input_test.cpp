@@ -1,7 +1,7 @@
 // The X11 paste keys against a private Xvfb: a window of the test's own records the key
-// events it receives while modifier keys are held down, and the focus is given back to a
-// window with openbox running, without a window manager, and with a window manager's
-// leftovers on the root window.
+// events it receives for each keystroke and while modifier keys are held down, and the focus is
+// given back to a window with openbox running, without a window manager, and with a window
+// manager's leftovers on the root window.
 #include <gtest/gtest.h>
 // After gtest: the X11 headers define macros such as None and Bool.
 #include <X11/XKBlib.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_error_trap.h"
 #include "platform/x11/x11_input.h"
 #include "tests/system/x11_test_support.h"
@@ -206,7 +207,7 @@ TEST(X11InputKeys, ThePasteIsAPlainCtrlVWhateverModifiersAreHeld) {
         }));
         obs.keys.clear();
 
-        input.sendPasteKeys();
+        EXPECT_TRUE(input.sendPasteKeys(ctrlV()));
         // The paste ends with the release of Control_L after v.
         ASSERT_TRUE(obs.pumpUntil([&] {
             const auto v = std::find_if(obs.keys.begin(), obs.keys.end(), [](const std::string& k) {
@@ -234,6 +235,112 @@ TEST(X11InputKeys, ThePasteIsAPlainCtrlVWhateverModifiersAreHeld) {
         EXPECT_EQ(obs.keysDown(), std::vector<std::string>{});
         obs.keys.clear();
     }
+}
+
+struct KeystrokeCase {
+    const char* name;
+    Keystroke keystroke;
+    std::vector<std::string> events;  // empty: nothing is sent
+};
+
+TEST(X11InputKeys, AKeystrokeIsItsModifiersAroundTheKeyOrNothingWithoutTheKey) {
+    x11test::XServer server;
+    Observer obs(server.display());
+    X11Input input(server.display().c_str());
+    const Window w = obs.window("Paste target");
+    XSetInputFocus(obs.dpy, w, RevertToParent, CurrentTime);
+    ASSERT_TRUE(obs.pumpUntil([&] { return obs.focusIn(w); }));
+
+    const KeystrokeCase cases[] = {
+        {"Shift+Insert, the terminals' paste",
+         shiftInsert(),
+         {"press Shift_L", "press Insert [Shift]", "release Insert [Shift]",
+          "release Shift_L [Shift]"}},
+        // Not an F key: the server takes Ctrl+Alt+F1 to F12 as console switches.
+        {"Ctrl+Alt+Home: modifiers in order, released in reverse",
+         {kModCtrl | kModAlt, "Home"},
+         {"press Control_L", "press Alt_L [Control]", "press Home [Control+Mod1]",
+          "release Home [Control+Mod1]", "release Alt_L [Control+Mod1]",
+          "release Control_L [Control]"}},
+        {"a digit with Ctrl",
+         {kModCtrl, "0"},
+         {"press Control_L", "press 0 [Control]", "release 0 [Control]",
+          "release Control_L [Control]"}},
+        {"a key name written in lower case, no modifier",
+         {0, "insert"},
+         {"press Insert", "release Insert"}},
+        {"a key the keyboard does not have", {kModCtrl, "NoSuchKey"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        obs.keys.clear();
+        EXPECT_EQ(input.sendPasteKeys(c.keystroke), !c.events.empty());
+        // Ctrl+V after it marks the end of what the keystroke sent.
+        ASSERT_TRUE(input.sendPasteKeys(ctrlV()));
+        ASSERT_TRUE(obs.pumpUntil([&] {
+            return std::any_of(obs.keys.begin(), obs.keys.end(),
+                               [](const std::string& k) { return k.rfind("release v", 0) == 0; }) &&
+                   obs.keys.back().rfind("release Control_L", 0) == 0;
+        }));
+        ASSERT_GE(obs.keys.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(obs.keys.begin(), obs.keys.end() - 4), c.events);
+        EXPECT_EQ(obs.keysDown(), std::vector<std::string>{});
+    }
+}
+
+std::string selectionText(X11Clipboard& clip, const std::string& selection,
+                          const std::string& target, const std::string& display) {
+    const x11test::RunResult r = x11test::runServing(
+        clip, {"xclip", "-o", "-selection", selection, "-t", target}, {"DISPLAY=" + display});
+    return r.status == 0 ? r.output : "<nothing>";
+}
+
+void setText(X11Clipboard& clip, const std::string& text) {
+    ClipboardSession session(clip);
+    Bytes bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    clip.setData(kFormatText, std::move(bytes));
+}
+
+TEST(X11InputPrimary, PrimaryServesTheClipboardsOfferUntilAnotherProgramTakesIt) {
+    x11test::XServer server;
+    x11test::TempDir dir;
+    const std::string display = server.display();
+    X11Clipboard clip(display.c_str());
+    X11Input input(display.c_str(), &clip);
+    int notices = 0;
+    clip.onChange = [&](bool) { ++notices; };
+
+    // Nothing of the program's on the clipboard: PRIMARY is not taken.
+    input.offerClipboardAsPrimary();
+    EXPECT_FALSE(clip.ownsPrimary());
+
+    setText(clip, "pasted into the terminal");
+    ASSERT_TRUE(x11test::pumpUntil(clip, [&] { return notices == 1; }));
+    input.offerClipboardAsPrimary();
+    EXPECT_TRUE(clip.ownsPrimary());
+    for (const char* target : {"UTF8_STRING", "STRING", "TEXT"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(selectionText(clip, "primary", target, display), "pasted into the terminal");
+    }
+    EXPECT_NE(selectionText(clip, "primary", "TARGETS", display).find("UTF8_STRING"),
+              std::string::npos);
+
+    // A later clipboard offer leaves PRIMARY as it was taken. Only the clipboard's changes
+    // are noticed: a notice of PRIMARY would have come before the second one.
+    setText(clip, "the next clip");
+    ASSERT_TRUE(x11test::pumpUntil(clip, [&] { return notices >= 2; }));
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(selectionText(clip, "clipboard", "UTF8_STRING", display), "the next clip");
+    EXPECT_EQ(selectionText(clip, "primary", "UTF8_STRING", display), "pasted into the terminal");
+
+    // Another program selects text: PRIMARY is its own from then on.
+    x11test::Child other({"xclip", "-quiet", "-selection", "primary", "-i",
+                          dir.write("selected", "selected elsewhere")},
+                         {"DISPLAY=" + display});
+    ASSERT_TRUE(x11test::pumpUntil(clip, [&] { return !clip.ownsPrimary(); }));
+    EXPECT_TRUE(clip.ownsClipboard());
+    EXPECT_EQ(notices, 2);
 }
 
 enum class Manager { Absent, Openbox, GoneCheckWindow, SilentCheckWindow };

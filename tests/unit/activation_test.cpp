@@ -149,7 +149,19 @@ public:
         log_.push_back("focus " + std::to_string(window));
         return window != 0;
     }
-    void sendPasteKeys() override { log_.push_back("paste keys"); }
+    void offerClipboardAsPrimary() override { log_.push_back("primary"); }
+    // Ctrl+V is logged as "paste keys", any other keystroke with its name; a key named in
+    // `missing` is not on the keyboard.
+    bool sendPasteKeys(const Keystroke& k) override {
+        if (missing.count(k.key)) {
+            log_.push_back("no key for " + keystrokeText(k));
+            return false;
+        }
+        log_.push_back(k == ctrlV() ? "paste keys" : "paste keys " + keystrokeText(k));
+        return true;
+    }
+
+    std::set<std::string> missing;
 
 private:
     Log& log_;
@@ -453,6 +465,69 @@ TEST_F(ActivationTest, PasteByShortcutHidesBeforeTheClipboardAndPostsTheKeys) {
     log.clear();
     activation.SendPasteKeys();
     EXPECT_EQ(log, (Log{"focus 7", "paste keys", "pump"}));
+}
+
+TEST_F(ActivationTest, TheKeystrokeSuitsTheTargetsClassAndShiftInsertPutsThePrimaryToo) {
+    constexpr const char* kOwn = "[PasteKeys]\nMyEditor=ctrl+shift+v\nxterm=alt+Insert\n";
+    struct Case {
+        const char* name;
+        const char* settings;
+        const char* instance;  // the target's WM_CLASS
+        const char* className;
+        std::set<std::string> missing;  // keys the keyboard lacks
+        Log expected;
+    };
+    const Case cases[] = {
+        {"an editor", "", "gedit", "Gedit", {}, {"focus 7", "paste keys", "pump"}},
+        {"xterm",
+         "",
+         "xterm",
+         "XTerm",
+         {},
+         {"focus 7", "primary", "paste keys Shift+Insert", "pump"}},
+        {"a terminal known by its class only",
+         "",
+         "myterm",
+         "URxvt",
+         {},
+         {"focus 7", "primary", "paste keys Shift+Insert", "pump"}},
+        {"a program the settings name",
+         kOwn,
+         "myeditor",
+         "Myeditor",
+         {},
+         {"focus 7", "paste keys Ctrl+Shift+V", "pump"}},
+        {"a terminal the settings give another keystroke: no primary",
+         kOwn,
+         "xterm",
+         "XTerm",
+         {},
+         {"focus 7", "paste keys Alt+Insert", "pump"}},
+        {"a keystroke the keyboard lacks: Ctrl+V instead",
+         "[PasteKeys]\ngedit=ctrl+XF86Paste\n",
+         "gedit",
+         "Gedit",
+         {"XF86Paste"},
+         {"focus 7", "no key for Ctrl+XF86Paste", "paste keys", "pump"}},
+        {"a keyboard without v: nothing more to try",
+         "",
+         "gedit",
+         "Gedit",
+         {"v"},
+         {"focus 7", "no key for Ctrl+V", "pump"}},
+        {"a window without WM_CLASS", "", "", "", {}, {"focus 7", "paste keys", "pump"}},
+    };
+    activation.ShowMainWindow();
+    ASSERT_EQ(activation.pasteTarget(), kEditorWindow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        activation.usePasteKeys(PasteKeyTable::fromSettings(IniFile::parse(c.settings)));
+        desktop.setWindowClass(kEditorWindow, c.instance, c.className);
+        keys.missing = c.missing;
+        log.clear();
+        activation.SendPasteKeys();
+        EXPECT_EQ(log, c.expected);
+    }
 }
 
 TEST_F(ActivationTest, PasteByShortcutIgnoresArrowsUnheldLettersAndAnOpenTemplateEntry) {

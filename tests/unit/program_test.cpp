@@ -201,7 +201,11 @@ public:
         log_.push_back("focus " + std::to_string(window));
         return true;
     }
-    void sendPasteKeys() override { log_.push_back("paste keys"); }
+    void offerClipboardAsPrimary() override { log_.push_back("primary"); }
+    bool sendPasteKeys(const Keystroke&) override {
+        log_.push_back("paste keys");
+        return true;
+    }
 
 private:
     Log& log_;
