@@ -343,6 +343,7 @@ public:
     void repaintBitmapGrid() override {}
     void fillTextList() override {}
     void rebuildFormatCombo() override {}
+    void showCaptureStatus(const std::string&) override {}
 };
 
 std::string selfPath() {

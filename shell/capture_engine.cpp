@@ -128,6 +128,7 @@ void CaptureEngine::CaptureClipboard(bool manual) {
         // captured before stay and their pages are refreshed.
     }
     refreshViews(pass);
+    reportPass(pass);
 }
 
 void CaptureEngine::runPass(Pass& pass, bool manual) {
@@ -211,10 +212,20 @@ void CaptureEngine::CaptureText(Pass& pass) {
         item =
             TTextClipItem::CreateFromClipboard(env_, clipboard_, state_.SourceCaption,
                                                state_.SourceProgram, pass.time, pass.formatIndex);
+    } catch (const FileError& e) {
+        noteProblem(pass, e);
+        env_.takeWriteProblem();
+        return;
     } catch (const std::exception&) {
+        env_.takeWriteProblem();
         return;
     }
     ++pass.formatIndex;
+    // A text whose file could not be written is kept in memory: stored, but reported.
+    if (std::optional<FileError> kept = env_.takeWriteProblem())
+        noteProblem(pass, *kept);
+    else
+        noteStored(pass, *item);
     if (state_.MultiCaptureOn) {
         forgetMergedItemIfGone();
         if (mergedItem_) {
@@ -242,10 +253,14 @@ void CaptureEngine::CapturePicture(Pass& pass, PictureKind kind) {
         item = TPictureClipItem::CreateFromClipboard(env_, clipboard_, state_.SourceCaption,
                                                      state_.SourceProgram, pass.time,
                                                      pass.formatIndex, kind);
+    } catch (const FileError& e) {
+        noteProblem(pass, e);
+        return;
     } catch (const std::exception&) {
         return;
     }
     ++pass.formatIndex;
+    noteStored(pass, *item);
     if (kind == PictureKind::Bitmap) {
         insertNew(BitmapsPage, "BitMap", std::move(item), settings_.BitmapListLimit);
     } else {
@@ -259,10 +274,14 @@ void CaptureEngine::CaptureGeneral(Pass& pass, std::uint32_t number, const std::
         item = TGeneralClipItem::CreateFromClipboard(env_, clipboard_, number, name,
                                                      state_.SourceCaption, state_.SourceProgram,
                                                      pass.time, pass.formatIndex);
+    } catch (const FileError& e) {
+        noteProblem(pass, e);
+        return;
     } catch (const std::exception&) {
         return;
     }
     ++pass.formatIndex;
+    noteStored(pass, *item);
     insertNew(OthersPage, "General", std::move(item), settings_.OtherListLimit);
 }
 
@@ -330,6 +349,48 @@ void CaptureEngine::refreshViews(const Pass& pass) {
         views_.fillTextList();
     if (pass.general)
         views_.rebuildFormatCombo();
+}
+
+void CaptureEngine::noteStored(Pass& pass, const TClipItem& item) {
+    bool inFile = false;
+    switch (item.kind()) {
+        case ItemKind::Text:
+            inFile = static_cast<const TTextClipItem&>(item).FileName.has_value();
+            break;
+        case ItemKind::Picture:
+            // A picture that could not be taken from the clipboard gets no file.
+            inFile = item.Size > 0;
+            break;
+        case ItemKind::General:
+            inFile = static_cast<const TGeneralClipItem&>(item).FileName.has_value();
+            break;
+    }
+    pass.fileWritten = pass.fileWritten || inFile;
+}
+
+void CaptureEngine::noteProblem(Pass& pass, const FileError& error) {
+    if (!pass.problem)
+        pass.problem = error;
+}
+
+void CaptureEngine::reportPass(const Pass& pass) {
+    if (!pass.problem) {
+        if (episode_ && pass.fileWritten) {
+            episode_ = false;
+            views_.showCaptureStatus(std::string());
+        }
+        return;
+    }
+    // One line per failed capture, one box per episode: a box per clip would bury the user
+    // while the disk stays full.
+    views_.showCaptureStatus(pass.problem->what());
+    if (episode_)
+        return;
+    episode_ = true;
+    if (boxOpen_ || !postBox_)
+        return;
+    boxOpen_ = true;
+    postBox_(describe(*pass.problem));
 }
 
 void CaptureEngine::startMultiCapture() {

@@ -20,6 +20,7 @@
 #include "store/clip_store.h"
 #include "store/clipboard.h"
 #include "store/clipboard_snapshot.h"
+#include "store/file_system.h"
 #include "store/journal.h"
 #include "store/picture_io.h"
 #include "store/store_env.h"
@@ -79,6 +80,17 @@ public:
     // Every insertion, trim and merge is told to the journal from now on (none: not told).
     void setJournal(StoreJournal* journal) { journal_ = journal; }
 
+    // A capture whose item could not be stored shows the reason in the status line, and the
+    // first of an episode (failures until an item file is written again) posts one error
+    // box through postBox; problemBoxClosed tells that the box has gone. No further box is
+    // posted while one is open.
+    void reportProblemsWith(std::function<void(const std::string& text)> postBox) {
+        postBox_ = std::move(postBox);
+    }
+    void problemBoxClosed() { boxOpen_ = false; }
+    // A capture could not store an item since the last item file that was written.
+    bool inProblemEpisode() const { return episode_; }
+
     void startMultiCapture();
     void endMultiCapture();
     // The text item that further text captures are appended to; none until the first text
@@ -91,6 +103,10 @@ private:
         double time = 0;
         std::uint16_t formatIndex = 0;
         bool text = false, bitmap = false, metafile = false, general = false;
+        // The first item of the pass that could not be stored, and whether an item file was
+        // written.
+        std::optional<FileError> problem;
+        bool fileWritten = false;
     };
 
     // The pass proper, with the clipboard open.
@@ -106,6 +122,11 @@ private:
     // Forgets the merged item once it is no longer in the Text Active List.
     void forgetMergedItemIfGone();
     void refreshViews(const Pass& pass);
+    // The item's data went to a file, or it could not be stored: noted for the report.
+    void noteStored(Pass& pass, const TClipItem& item);
+    static void noteProblem(Pass& pass, const FileError& error);
+    // After the pass, with the clipboard closed: the status line and the episode's box.
+    void reportPass(const Pass& pass);
 
     // Asks the reader for the current content.
     void requestFetch(bool manual);
@@ -141,6 +162,9 @@ private:
     const Fetch* passFetch_ = nullptr;
     // Limit of each page's trim that waits for the holds to end.
     std::array<std::optional<int>, kPageCount> heldTrims_{};
+    std::function<void(const std::string&)> postBox_;
+    bool episode_ = false;
+    bool boxOpen_ = false;
 };
 
 }  // namespace corvanta

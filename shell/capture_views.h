@@ -2,6 +2,8 @@
 // that had a capture attempt.
 #pragma once
 
+#include <string>
+
 namespace corvanta {
 
 class CaptureViews {
@@ -11,6 +13,9 @@ public:
     virtual void repaintBitmapGrid() = 0;
     virtual void fillTextList() = 0;
     virtual void rebuildFormatCombo() = 0;
+    // The main window's status line: why the last capture could not store an item, or
+    // nothing (an empty line) once an item file was written again.
+    virtual void showCaptureStatus(const std::string& line) = 0;
 };
 
 }  // namespace corvanta

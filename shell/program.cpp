@@ -68,6 +68,10 @@ Program::Program(ProgramPorts ports)
     // Captures made while a dialog held an item left the surplus of their Active Lists in
     // place: it goes when the last hold ends.
     state_.Holds.onLastRelease = [this] { engine_.trimHeldLists(); };
+    engine_.reportProblemsWith([this](const std::string& text) {
+        captureProblem_ = text;
+        ports_.ui.post(UM_CAPTUREPROBLEM);
+    });
 }
 
 StoreFiles Program::storeFiles() {
@@ -272,6 +276,9 @@ void Program::handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32
         case UM_HIDE:
             activation_.bbHideClick();
             break;
+        case UM_CAPTUREPROBLEM:
+            showCaptureProblem();
+            break;
         default:
             break;
     }
@@ -317,6 +324,17 @@ void Program::bbNicknameClick(NicknameForm& form) {
         if (std::optional<ItemPlace> at = findItem(store_, nickname_.item()))
             journal_->itemChanged(at->page, at->node, *nickname_.item());
     }
+}
+
+void Program::showCaptureProblem() {
+    // Only the box the engine posted, once (the message may come from elsewhere too).
+    if (captureProblem_.empty())
+        return;
+    const std::string text = std::move(captureProblem_);
+    captureProblem_.clear();
+    if (!closed_)
+        messages_.show(text, MessageType::Error, MessageButtons::Ok);
+    engine_.problemBoxClosed();
 }
 
 void Program::mTipsClick() {

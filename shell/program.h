@@ -35,6 +35,9 @@ inline constexpr std::uint32_t UM_HOTKEY = 1026;
 inline constexpr std::uint32_t UM_PASTEKEYS = 1027;
 inline constexpr std::uint32_t UM_SHOWTIPS = 1028;
 inline constexpr std::uint32_t UM_HIDE = 1029;
+// The program's own: shows the box of a capture that could not store an item, after the
+// capture pass that posted it.
+inline constexpr std::uint32_t UM_CAPTUREPROBLEM = 1030;
 
 // Whether another X client may send msg to the main window: only a second copy's call-up.
 // Any client can send a client message to any window, so the messages that paste come
@@ -248,12 +251,15 @@ private:
     void startHooks();
     void handShortcutsToHooks();
     void stopHooks();
+    // UM_CAPTUREPROBLEM: the box of the capture problem that the engine posted.
+    void showCaptureProblem();
 
     ProgramPorts ports_;
     ShellState state_;
     // DataDir's journal, from the creation on.
     std::unique_ptr<Journal> journal_;
     HoldingMessages messages_;
+    std::string captureProblem_;  // the text of the posted box, until it is shown
     Settings settings_;
     AppPaths paths_;
     std::uint32_t uid_ = 0;

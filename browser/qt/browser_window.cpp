@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -666,6 +667,18 @@ void BrowserUi::setShowToolTips(bool on) {
                               bbMultiCapture, bbPasteOnly,     bbPasteAllToApp, bHelp};
     for (std::size_t i = 0; i < kSpeedButtons.size(); ++i)
         buttons[i]->setToolTip(on ? shortHint(kSpeedButtons[i].hint) : QString());
+}
+
+void BrowserUi::showCaptureStatus(const std::string& line) {
+    if (!live())
+        return;
+    // The line exists only while captures fail: the designed layout has no status bar.
+    if (line.empty() && !mainform_->findChild<QStatusBar*>(QStringLiteral("StatusLine")))
+        return;
+    QStatusBar* bar = mainform_->statusBar();
+    bar->setObjectName(QStringLiteral("StatusLine"));
+    bar->showMessage(QString::fromStdString(line));
+    bar->setVisible(!line.empty());
 }
 
 QPrinter& BrowserUi::printer() {

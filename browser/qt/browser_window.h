@@ -145,6 +145,7 @@ public:
     void repaintBitmapGrid() override { repaintGrid(BitmapsPage); }
     void fillTextList() override { FillTextList(); }
     void rebuildFormatCombo() override { RebuildFormatCombo(); }
+    void showCaptureStatus(const std::string& line) override;
 
     // Tooltips on the toolbar follow the setting ShowToolTips.
     void setShowToolTips(bool on);

@@ -103,6 +103,11 @@ void TMainform::rebuildFormatCombo() {
         browser_->rebuildFormatCombo();
 }
 
+void TMainform::showCaptureStatus(const std::string& line) {
+    if (browser_)
+        browser_->showCaptureStatus(line);
+}
+
 void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     program_ = &program;
     // The browser's boxes and print dialogs hold the item they were opened for, as the

@@ -83,6 +83,7 @@ public:
     void repaintBitmapGrid() override;
     void fillTextList() override;
     void rebuildFormatCombo() override;
+    void showCaptureStatus(const std::string& line) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,7 +1,8 @@
 // A running Program over fakes of all its ports, for tests of what happens between the
 // forms, the capture and the store: quiet forms that record what was posted to the main
-// window, views that log their refreshes, scripted message boxes, an
-// in-memory clipboard and real files in a temporary folder.
+// window, views that log their refreshes and status lines, scripted message boxes, an
+// in-memory clipboard and real files in a temporary folder (writes into a folder can be made
+// to fail).
 #pragma once
 
 #include <unistd.h>
@@ -54,15 +55,17 @@ public:
     std::deque<std::uint32_t> posted;
 };
 
-// What a capture refreshes: "text", "bitmap", "metafile", "general".
+// What a capture refreshes: "text", "bitmap", "metafile", "general"; status lines apart.
 class LoggingCaptureViews : public CaptureViews {
 public:
     void repaintMetafileGrid() override { refreshes.push_back("metafile"); }
     void repaintBitmapGrid() override { refreshes.push_back("bitmap"); }
     void fillTextList() override { refreshes.push_back("text"); }
     void rebuildFormatCombo() override { refreshes.push_back("general"); }
+    void showCaptureStatus(const std::string& line) override { statusLines.push_back(line); }
 
     std::vector<std::string> refreshes;
+    std::vector<std::string> statusLines;
 };
 
 class RealFoldersPlatform : public ShellPlatform {

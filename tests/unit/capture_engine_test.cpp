@@ -40,7 +40,9 @@ public:
     void repaintBitmapGrid() override { calls.push_back("bitmap"); }
     void fillTextList() override { calls.push_back("text"); }
     void rebuildFormatCombo() override { calls.push_back("general"); }
+    void showCaptureStatus(const std::string& line) override { statusLines.push_back(line); }
     std::vector<std::string> calls;
+    std::vector<std::string> statusLines;
 };
 
 // A clipboard text block: the characters and their terminating zero.

@@ -11,6 +11,7 @@
 
 #include "browser/print_command.h"
 #include "store/text_clip_item.h"
+#include "tests/fakes/png_bytes.h"
 #include "tests/fakes/program_fakes.h"
 
 namespace corvanta {
@@ -146,11 +147,21 @@ TEST(HeldItems, ACaptureDuringAModalLoopTrimsAfterIt) {
              p.program.bbPasteAllToAppClick(PasteSender::bbPasteOnly);
          },
          [](Paths&) { return std::optional<bool>(); }},
+        {"the box of a capture that could not be stored",
+         [](Paths& p, const std::function<void()>& during) {
+             // A picture that cannot be written is refused whole: it takes no list place.
+             p.files.failWritesInto(p.dataDir());
+             p.copy({{kFormatBitmap, testing::pngHeader(2, 2, 8, 2)}});
+             p.files.healWritesInto(p.dataDir());
+             p.boxes.whileOpen = [during](const auto&) { during(); };
+             p.deliverPosted();
+         },
+         [](Paths&) { return std::optional<bool>(); }},
         // To add with their dialogs: save, information, edit, profile, delete confirmations,
         // template entry.
     };
-    const std::vector<std::string> expectedReach = {"alive", "none",  "alive", "none",
-                                                    "alive", "alive", "none",  "none"};
+    const std::vector<std::string> expectedReach = {"alive", "none", "alive", "none", "alive",
+                                                    "alive", "none", "none",  "none"};
     ASSERT_EQ(std::size(paths), expectedReach.size());
 
     for (std::size_t i = 0; i < std::size(paths); ++i) {

@@ -174,6 +174,7 @@ public:
     void repaintBitmapGrid() override { log_.push_back("view bitmaps"); }
     void fillTextList() override { log_.push_back("view text list"); }
     void rebuildFormatCombo() override { log_.push_back("view format combo"); }
+    void showCaptureStatus(const std::string& line) override { log_.push_back("status " + line); }
 
 private:
     Log& log_;
