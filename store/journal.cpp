@@ -316,15 +316,28 @@ Journal::~Journal() {
 }
 
 void Journal::itemInserted(int page, int node, std::size_t position, const TClipItem& item) {
-    write(journalInserted(page, node, position, item), &item);
+    record([&] { return journalInserted(page, node, position, item); }, &item);
 }
 
 void Journal::itemRemoved(int page, int node, std::int32_t itemNumber) {
-    write(journalRemoved(page, node, itemNumber), nullptr);
+    record([&] { return journalRemoved(page, node, itemNumber); }, nullptr);
 }
 
 void Journal::itemChanged(int page, int node, const TClipItem& item) {
-    write(journalChanged(page, node, item), &item);
+    record([&] { return journalChanged(page, node, item); }, &item);
+}
+
+void Journal::record(const std::function<Bytes()>& make, const TClipItem* item) {
+    // The change itself has been made: whatever keeps its record from the journal is told,
+    // never thrown at the capture or dialog that made it.
+    Bytes rec;
+    try {
+        rec = make();
+    } catch (const std::exception& e) {
+        failed(FileError("Cannot write file " + path_, e.what()));
+        return;
+    }
+    write(rec, item);
 }
 
 void Journal::disable() {

@@ -141,6 +141,7 @@ public:
     std::uint64_t bytesWritten() const { return bytesWritten_; }
 
 private:
+    void record(const std::function<Bytes()>& make, const TClipItem* item);
     void write(const Bytes& record, const TClipItem* item);
     void failed(const FileError& e);
     void scheduleSync();

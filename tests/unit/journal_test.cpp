@@ -490,6 +490,14 @@ TEST(JournalWriter, AMissingFolderIsAFailureNotACrash) {
     EXPECT_EQ(p->message(), "Cannot create file " + dir.file("no such folder/corvanta.jnl"));
 }
 
+TEST(JournalWriter, ARecordThatCannotBeMadeIsToldNotThrown) {
+    JournalFile f;
+    EXPECT_NO_THROW(f.journal.itemRemoved(TextPage, 0, 1));  // there is no node 0
+    EXPECT_NO_THROW(f.journal.itemRemoved(9, 1, 1));         // nor a page 9
+    EXPECT_TRUE(f.journal.takeProblem());
+    EXPECT_EQ(f.size(), -1);
+}
+
 TEST(JournalWriter, DisabledJournalIsLeftAlone) {
     JournalFile f;
     const Bytes kept = testing::bytesOf("damaged, kept as it is");
