@@ -36,6 +36,9 @@ constexpr std::size_t kMaxTransfer = std::size_t{256} << 20;
 // Properties are read in parts of this many 32-bit units.
 constexpr long kReadChunkUnits = 1L << 18;
 constexpr const char* kSecretHintTarget = "x-kde-passwordManagerHint";
+// A target list longer than this (16384 targets; owners offer a few dozen) is not taken: each
+// unknown target costs a round trip for its name, and each one a format to number.
+constexpr std::size_t kMaxTargetsBytes = std::size_t{64} << 10;
 // Events handled by one processPendingEvents call at most.
 constexpr int kEventBatch = 256;
 
@@ -521,7 +524,7 @@ struct X11Clipboard::Impl {
 
     std::optional<std::vector<Atom>> currentTargets() {
         std::shared_ptr<const Fetched> f;
-        if (fetch(aTargets, f) != Fetch::Ok)
+        if (fetch(aTargets, f, kMaxTargetsBytes) != Fetch::Ok)
             return std::nullopt;
         std::vector<Atom> out;
         for (std::uint32_t v : units32(*f))

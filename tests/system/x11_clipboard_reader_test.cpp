@@ -171,6 +171,26 @@ INSTANTIATE_TEST_SUITE_P(
         IncrCase{"WithinTheCap", 20000, 20000, ClipboardSnapshot::State::Fetched, 20000}),
     [](const ::testing::TestParamInfo<IncrCase>& i) { return std::string(i.param.name); });
 
+TEST_F(X11ClipboardReaderTest, AnEndlessTargetListIsNotTaken) {
+    struct Case {
+        std::size_t targets;
+        bool taken;
+    };
+    for (const Case& c : {Case{100, true}, Case{20000, false}}) {
+        std::vector<std::string> argv{CORVANTA_OFFER_HELPER};
+        for (std::size_t i = 0; i < c.targets; ++i)
+            argv.push_back("application/x-target-" + std::to_string(i));
+        const int seen = notices;
+        Child owner(argv, server.env(), true);
+        ASSERT_EQ(owner.readLine(), "owned");
+        ASSERT_TRUE(x11test::pumpUntil(clip, [&] { return notices > seen; }));
+        reader.fetch(plan({{"Text", kTextCap}}));
+        const std::optional<ClipboardSnapshot> s = awaitSnapshot();
+        ASSERT_TRUE(s) << c.targets;
+        EXPECT_EQ(s->formats.size(), c.taken ? c.targets : 0u) << c.targets;
+    }
+}
+
 TEST_F(X11ClipboardReaderTest, AStormOfChangesGivesTheNewestContent) {
     std::string finalText = "storm final";
     finalText.resize(2000, '.');
