@@ -2,12 +2,17 @@
 // normal size of 448 by 304:
 //   - a Text category of 100,000 items: FillTextList() and the first paint of TextList
 //     (goal: under 30 ms);
+//   - type to filter in that category's focused TextList: one keystroke (the key event, the
+//     filter and the repaint) that starts a filter, narrows it, widens it with Backspace and
+//     ends it, also with 500 of the texts in item files that the filter reads (goal: under
+//     30 ms each);
 //   - a Bitmaps category of 300 bitmaps of 1000 x 1000 pixels in real .bmp item files: the
 //     paint of one screen of thumbnails with nothing drawn before, and a scroll by a page
 //     (goal: under 100 ms each).
 // Prints the median of several runs of each.
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QScrollBar>
 
@@ -103,6 +108,62 @@ void textList() {
     report("FillTextList + first paint, 100,000 text items", runs, 30);
 }
 
+// One key pressed and released in a widget, as the keyboard delivers it.
+void pressKey(QWidget& widget, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&widget, &release);
+}
+
+// Keystrokes in a focused TextList of 100,000 texts; fileTexts of them (spread over the
+// list) are long texts kept in item files.
+void textFilter(int fileTexts) {
+    Bench b;
+    TClipStringList& list = b.store.page(TextPage).node(1).list;
+    const int spacing = fileTexts > 0 ? 100000 / fileTexts : 0;
+    const std::string filler(1500, '.');
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = "Clip number " + std::to_string(i) + " with some words after it";
+        if (spacing > 0 && i % spacing == 0)
+            text += filler + " and a tail";
+        list.append(
+            TTextClipItem::CreateFromBlock(b.env, text + '\0', "Editor", "editor", 739000.5, 0));
+    }
+    b.show();
+    b.ui->MainNoteBook->setCurrentIndex(TextPage);
+    b.ui->focusItemView();
+    QApplication::processEvents();
+    ClipListView& view = *b.ui->TextList;
+    auto keystroke = [&](Qt::Key key, const QString& text) {
+        return millisecondsOf([&] {
+            pressKey(view, key, text);
+            paint(view);
+        });
+    };
+    std::vector<double> all, few, narrow, widen, end;
+    for (int i = 0; i < 15; ++i) {
+        // "w" matches every row, "9" about two rows in five, "99" one in twenty.
+        all.push_back(keystroke(Qt::Key_W, QStringLiteral("w")));
+        keystroke(Qt::Key_Backspace, QString());
+        few.push_back(keystroke(Qt::Key_9, QStringLiteral("9")));
+        narrow.push_back(keystroke(Qt::Key_9, QStringLiteral("9")));
+        widen.push_back(keystroke(Qt::Key_Backspace, QString()));
+        end.push_back(keystroke(Qt::Key_Backspace, QString()));
+    }
+    if (view.model()->rowCount() != 100000 || b.ui->views().FilterPage() != -1)
+        std::printf("the filter did not end: %d rows\n", view.model()->rowCount());
+    const bool files = b.ui->views().Filter().searchesFiles() || fileTexts == 0 ||
+                       FilterSearchesFiles(b.ui->views().TextList);
+    std::printf("filter over 100,000 texts, %d of them in item files%s:\n", fileTexts,
+                fileTexts > 0 ? (files ? " (searched)" : " (not searched)") : "");
+    report("  first key, every row matches", all, 30);
+    report("  first key, two rows in five match", few, 30);
+    report("  next key narrows", narrow, 30);
+    report("  Backspace widens", widen, 30);
+    report("  last Backspace ends the filter (all rows again)", end, 30);
+}
+
 void thumbnails() {
     Bench b;
     TClipStringList& list = b.store.page(BitmapsPage).node(1).list;
@@ -159,6 +220,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     corvanta::textList();
+    corvanta::textFilter(0);
+    corvanta::textFilter(static_cast<int>(corvanta::kFilterFileTexts));
     corvanta::thumbnails();
     return 0;
 }

@@ -345,7 +345,8 @@ void BrowserUi::buildPages() {
     for (int page = 0; page < kPageCount; ++page)
         connectView(page);
     connect(MainNoteBook, &QTabWidget::currentChanged, this, [this](int page) {
-        views_.currentPage = page;
+        endFilter();
+        views_.PageChanged(page);
         UpdatePageCommands(page);
     });
     connect(OtherFormatCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -379,6 +380,17 @@ void BrowserUi::connectView(int page) {
                         beginQuickView(item, pos, page);
                 });
         connect(list, &ClipListView::rightButtonUp, this, [this] { endQuickView(); });
+        list->onTyped = [this, page](const std::string& typed) {
+            if (!views_.FilterTakes(page, typed))
+                return false;
+            return changeFilter(page,
+                                [this, page, &typed] { return views_.FilterType(page, typed); });
+        };
+        list->onBackspace = [this, page] {
+            if (views_.FilterPage() != page)
+                return false;
+            return changeFilter(page, [this, page] { return views_.FilterBackspace(page); });
+        };
         return;
     }
     ThumbnailGridView* g = grid(page);
@@ -482,6 +494,7 @@ void BrowserUi::rebuildOutlines() {
 }
 
 void BrowserUi::OutLineClick(int page, int node) {
+    endFilter();
     views_.selectedNode[static_cast<std::size_t>(page)] = node;
     ClipListView* list = page == TextPage ? TextList : page == OthersPage ? OthersList : nullptr;
     if (list)
@@ -500,6 +513,7 @@ void BrowserUi::FillTextList() {
     TextList->rows()->beginRefill();
     views_.FillTextList();
     TextList->rows()->endRefill();
+    updateStatusLine();
 }
 
 void BrowserUi::FillOthersList() {
@@ -508,6 +522,7 @@ void BrowserUi::FillOthersList() {
     OthersList->rows()->beginRefill();
     views_.FillOthersList();
     OthersList->rows()->endRefill();
+    updateStatusLine();
 }
 
 void BrowserUi::RebuildFormatCombo() {
@@ -517,6 +532,7 @@ void BrowserUi::RebuildFormatCombo() {
     views_.RebuildFormatCombo();
     OthersList->rows()->endRefill();
     fillCombo();
+    updateStatusLine();
 }
 
 void BrowserUi::fillCombo() {
@@ -608,6 +624,8 @@ void BrowserUi::FormResize() {
 }
 
 bool BrowserUi::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched == mainform_)
+        endFilter();
     if (event->type() == QEvent::Resize && live()) {
         if (watched == mainform_ || watched == FormatPanel)
             FormResize();
@@ -670,9 +688,37 @@ void BrowserUi::setShowToolTips(bool on) {
 }
 
 void BrowserUi::showCaptureStatus(const std::string& line) {
+    captureLine_ = line;
+    updateStatusLine();
+}
+
+bool BrowserUi::changeFilter(int page, const std::function<bool()>& change) {
+    ClipListView* list = page == TextPage ? TextList : page == OthersPage ? OthersList : nullptr;
+    if (!live() || !list)
+        return change();
+    list->rows()->beginRefill();
+    const bool changed = change();
+    // Read before the list's reset, which marks the first row of a focused list.
+    const int row = page == TextPage ? views_.TextListSelectedRow : views_.OthersListSelectedRow;
+    list->rows()->endRefill();
+    list->showRow(row);
+    updateStatusLine();
+    UpdatePageCommands(page);
+    return changed;
+}
+
+void BrowserUi::endFilter() {
+    const int page = views_.FilterPage();
+    if (page >= 0)
+        changeFilter(page, [this] { return views_.ClearFilter() >= 0; });
+}
+
+void BrowserUi::updateStatusLine() {
     if (!live())
         return;
-    // The line exists only while captures fail: the designed layout has no status bar.
+    const std::string line = views_.StatusLine(captureLine_);
+    // The line exists only while captures fail or a filter is typed: the designed layout
+    // has no status bar.
     if (line.empty() && !mainform_->findChild<QStatusBar*>(QStringLiteral("StatusLine")))
         return;
     QStatusBar* bar = mainform_->statusBar();

@@ -268,6 +268,13 @@ private:
     void endQuickView();
     void reportFileError(const FileError& error);
     void run(std::function<void()>* hook);
+    // Type to filter: a change of the filter of a page's list (change returns whether it
+    // took the key), with the list refilled, the selection shown and the status line set.
+    bool changeFilter(int page, const std::function<bool()>& change);
+    // Ends the filter (page change, category click, the window hiding).
+    void endFilter();
+    // The status line: the filter while one is typed, else the capture's line.
+    void updateStatusLine();
 
     ClipStore& store_;
     StoreEnv& env_;
@@ -286,6 +293,8 @@ private:
     ItemHolds* holds_ = &ownHolds_;
     bool showToolTips_ = true;
     bool installed_ = false;
+    // The line the capture last reported, empty while captures succeed.
+    std::string captureLine_;
 };
 
 }  // namespace corvanta
