@@ -4,7 +4,7 @@
 //     (goal: under 30 ms);
 //   - type to filter in that category's focused TextList: one keystroke (the key event, the
 //     filter and the repaint) that starts a filter, narrows it, widens it with Backspace and
-//     ends it, also with 500 of the texts in item files that the filter reads (goal: under
+//     ends it, also with as many texts in item files as the filter reads, 250 (goal: under
 //     30 ms each);
 //   - a Bitmaps category of 300 bitmaps of 1000 x 1000 pixels in real .bmp item files: the
 //     paint of one screen of thumbnails with nothing drawn before, and a scroll by a page

@@ -23,7 +23,7 @@ struct ViewRow {
 // Texts kept in item files are read for a filter only while the list holds at most this many
 // of them, of at most kFilterFileBytes together; longer lists match those texts by their
 // preview (the start of the text) alone, so that a keystroke never reads thousands of files.
-inline constexpr std::size_t kFilterFileTexts = 500;
+inline constexpr std::size_t kFilterFileTexts = 250;
 inline constexpr std::size_t kFilterFileBytes = 8 * 1024 * 1024;
 // The longest filter, in bytes.
 inline constexpr std::size_t kFilterMaxBytes = 255;
