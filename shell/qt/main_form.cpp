@@ -231,9 +231,12 @@ void TMainform::showEvent(QShowEvent* event) {
 }
 
 void TMainform::closeEvent(QCloseEvent* event) {
-    // The program ends through the close query, never by the window going away alone.
+    // The title bar's close button hides the window as bbHide does: the program keeps
+    // capturing and is called up again with Ctrl+0. It ends only through Terminate and the
+    // session's end signals, which run the close query.
     event->ignore();
-    requestClose();
+    if (program_)
+        program_->bbHideClick();
 }
 
 bool TMainform::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {

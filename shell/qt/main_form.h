@@ -59,7 +59,7 @@ public:
     void hideMultiWindow() override { multi_.hide(); }
     bool multiWindowVisible() override { return multi_.isVisible(); }
     int multiWindowWidth() override { return multi_.frameGeometry().width(); }
-    void placeMultiWindow(int left, int top) override { multi_.move(left, top); }
+    void placeMultiWindow(int left, int top) override { multi_.placeFrame(left, top); }
     void flashMultiWindow() override;
 
     // ActivationUi: the browser's views, and the secondary windows registered here.

@@ -391,6 +391,52 @@ TEST_F(PasteSystemTest, CtrlZeroThenEnterPastesTheNewestClipAndDownTheNextOne) {
     EXPECT_EQ(endCorvanta(), 0);
 }
 
+TEST_F(PasteSystemTest, MultiCaptureWindowLiesOnTheScreenAndClosingItEndsTheMode) {
+    constexpr const char* kMultiCaption = "MultiCapture Mode Is On";
+    startApp();
+    startCorvanta();
+    for (const char* close : {"alt+F4", "alt+e"}) {
+        // File > Enable MultiCapture Mode: the browser hides, the indicator comes up.
+        if (!focused(kMainCaption)) {
+            xdotool({"key", "ctrl+0"});
+            ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
+        }
+        xdotool({"key", "alt+f"});
+        xdotool({"key", "e"});
+        ASSERT_TRUE(waitFor([&] { return shown(kMultiCaption); })) << "no indicator window";
+        EXPECT_FALSE(shown(kMainCaption));
+        const std::string multi = *visibleWindow(kMultiCaption);
+        // The whole frame on the screen, once the window manager has framed it, with room for
+        // the caption and a line of the window's own.
+        Frame f;
+        ASSERT_TRUE(waitFor([&] {
+            f = frameOf(multi);
+            return f.top > 0 && f.y >= 0;
+        })) << "the frame lies above the screen: y "
+            << f.y;
+        EXPECT_GE(f.x, 0);
+        EXPECT_LE(f.x + f.width, kScreenWidth);
+        EXPECT_NEAR(f.x + f.width / 2, kScreenWidth / 2, 4);
+        EXPECT_GE(f.height - f.top, 16) << "only a line of the window shows";
+        // Closing it by the title bar (Alt+F4 under openbox) or its End button ends the mode.
+        xdotool({"windowactivate", "--sync", multi, "key", close});
+        ASSERT_TRUE(waitFor([&] { return !shown(kMultiCaption); })) << close;
+    }
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
+TEST_F(PasteSystemTest, TheCloseButtonHidesTheWindowAndCtrlZeroBringsItBack) {
+    startApp();
+    startCorvanta();
+    // Alt+F4 is openbox's close: the window manager asks the window to close.
+    xdotool({"windowactivate", "--sync", mainWindow_, "key", "alt+F4"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); })) << "the close did not hide it";
+    activateApp();
+    xdotool({"key", "ctrl+0"});
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); })) << "the program ended";
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
 TEST_F(PasteSystemTest, RightClickOnTheControlMenuBoxCallsTheWindowUpAndIsWithheld) {
     startApp();
     startCorvanta();
