@@ -144,7 +144,9 @@ void Program::firstShow() {
     StoreFiles io = storeFiles();
     const bool loaded = LoadStore(io, ports_.env, store_) == LoadResult::Loaded;
     // What was captured after the last save of the index comes back from the journal.
-    const bool replayed = journal_ && LoadJournal(io, ports_.env, store_, *journal_) > 0;
+    if (journal_ && !io.journalReplayed)
+        io.journalApplied = LoadJournal(io, ports_.env, store_, *journal_);
+    const bool replayed = io.journalApplied > 0;
     if (loaded || replayed) {
         ports_.views.rebuildFormatCombo();
         ports_.views.fillTextList();

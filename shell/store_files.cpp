@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "shell/flag_scope.h"
+#include "shell/store_journal.h"
 #include "store/recovery.h"
 
 namespace corvanta {
@@ -169,8 +170,16 @@ LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store) {
         store.makeDefault();
         problem = unreadable(e);
     }
-    // The clips whose item files the damaged index no longer names come back too.
+    // What the journal recorded since the last save goes back to where it was first, so that
+    // a clip both in the journal and in an item file returns to its category, not as
+    // recovered.
     const int salvaged = countClips(store);
+    if (io.journal) {
+        io.journalApplied = LoadJournal(io, env, store, *io.journal);
+        io.journalReplayed = true;
+    }
+    // The clips whose item files the damaged index and the journal no longer name come back
+    // too.
     const int recovered = recoverItemFiles(env, store);
     // The recovered store is written at the next save (unless the damaged file could not
     // be kept aside).

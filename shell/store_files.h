@@ -2,6 +2,7 @@
 // autosave timer and the handling of damaged or unwritable files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "shell/message_port.h"
@@ -23,6 +24,10 @@ struct StoreFiles {
     std::string profileFile;
     // Emptied by each save that wrote the index; none: no journal is kept.
     Journal* journal = nullptr;
+    // Set by LoadStore when it has replayed the journal itself (after a damaged index, before
+    // the orphaned item files are brought back), so that it is not replayed again.
+    bool journalReplayed = false;
+    std::size_t journalApplied = 0;
 };
 
 // Writes the index file and then, when ProfilesChanged, the profile file (durably). Once the

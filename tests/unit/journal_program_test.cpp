@@ -11,6 +11,7 @@
 #include "browser/nickname.h"
 #include "shell/app_paths.h"
 #include "shell/store_journal.h"
+#include "store/recovery.h"
 #include "tests/fakes/png_bytes.h"
 #include "tests/fakes/program_fakes.h"
 
@@ -158,6 +159,31 @@ TEST_F(JournalCrash, NicknameAndShortcutComeBack) {
     restart();
     EXPECT_EQ(second.list(TextPage).item(1).Nickname, OptString("First one"));
     EXPECT_EQ(second.list(TextPage).item(1).Shortcut, 'F');
+}
+
+TEST_F(JournalCrash, AfterADamagedIndexJournaledClipsReturnToTheirListNotAsRecovered) {
+    first.copyText("saved");
+    tick(121);
+    ASSERT_TRUE(std::filesystem::exists(indexFile()));
+    // Captured after the save: in the journal only, the long one with an item file too.
+    const std::string longText = std::string(1500, 'J') + " journaled";
+    first.copyText(longText);
+    first.copyText("short");
+    // The index is cut inside its first record.
+    std::filesystem::resize_file(indexFile(), 40);
+
+    restart();
+    EXPECT_EQ(textsOf(second.list(TextPage)), (std::vector<std::string>{"short", longText}));
+    // The saved clip's record was lost with the index; it has no item file to come back
+    // from, and the journaled one is not brought back a second time.
+    const CategoryTree& texts = second.program.store().page(TextPage);
+    for (int n = 1; n <= texts.count(); ++n) {
+        if (texts.node(n).name == kRecoveredCategoryName)
+            ADD_FAILURE() << "a journaled clip came back as recovered";
+    }
+    ASSERT_EQ(second.boxes.shown.size(), 1u);
+    EXPECT_NE(second.boxes.shown[0].text.find("damaged"), std::string::npos)
+        << second.boxes.shown[0].text;
 }
 
 TEST_F(JournalCrash, TornLastRecordIsCutOffWithoutAWord) {
