@@ -35,10 +35,21 @@ std::vector<ShortcutChoice> allShortcutChoices() {
     return choices;
 }
 
-std::vector<ShortcutChoice> offeredShortcuts(const ClipStore& store, std::uint16_t keep) {
+std::string takenShortcutText(std::uint16_t letter) {
+    return shortcutText(letter) + " is used by another program";
+}
+
+std::vector<ShortcutChoice> offeredShortcuts(const ClipStore& store, std::uint16_t keep,
+                                             const TakenLetters& taken) {
     std::vector<ShortcutChoice> choices = allShortcutChoices();
     forEachList(store,
                 [&](const TClipStringList& list) { list.RemoveUsedShortcuts(choices, keep); });
+    for (ShortcutChoice& c : choices) {
+        if (c.letter >= 'A' && c.letter <= 'Z' && taken[static_cast<std::size_t>(c.letter - 'A')]) {
+            c.text = takenShortcutText(c.letter);
+            c.available = false;
+        }
+    }
     return choices;
 }
 
@@ -55,9 +66,9 @@ void RebuildShortcutTable(const ClipStore& store, HookLibrary& hooks) {
     hooks.SETGLOBKEYS(buildShortcutTable(store));
 }
 
-void NicknameDialog::open(TClipItem& item) {
+void NicknameDialog::open(TClipItem& item, const TakenLetters& taken) {
     item_ = &item;
-    kbCombo = offeredShortcuts(store_, item.Shortcut);
+    kbCombo = offeredShortcuts(store_, item.Shortcut, taken);
     ebNickname.clear();
     kbComboIndex = -1;
 }
@@ -79,8 +90,10 @@ void NicknameDialog::bOKClick() {
     if (!item_)
         return;
     std::uint16_t letter = 0;
-    if (kbComboIndex >= 0 && static_cast<std::size_t>(kbComboIndex) < kbCombo.size())
-        letter = kbCombo[static_cast<std::size_t>(kbComboIndex)].letter;
+    if (kbComboIndex >= 0 && static_cast<std::size_t>(kbComboIndex) < kbCombo.size()) {
+        const ShortcutChoice& chosen = kbCombo[static_cast<std::size_t>(kbComboIndex)];
+        letter = chosen.available ? chosen.letter : item_->Shortcut;
+    }
     item_->SetNickname(ebNickname);
     item_->Shortcut = letter;
     state_.IndexChanged = true;
@@ -90,7 +103,7 @@ bool bbNicknameClick(TClipItem* selected, NicknameDialog& dialog, NicknameForm& 
                      HookLibrary& hooks, const std::function<void()>& RefreshLists) {
     if (!selected)
         return false;
-    dialog.open(*selected);
+    dialog.open(*selected, hooks.lettersTakenElsewhere());
     if (!form.execute(dialog))
         return false;
     RebuildShortcutTable(dialog.store(), hooks);

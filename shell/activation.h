@@ -77,6 +77,8 @@ public:
     virtual void TERM() = 0;
     // Entry i set: Ctrl+Shift+('A' + i) is a shortcut the program handles.
     virtual void SETGLOBKEYS(const std::array<unsigned char, 26>& table) = 0;
+    // Entry i true: another program holds Ctrl+Shift+('A' + i), so it cannot be a shortcut.
+    virtual std::array<bool, 26> lettersTakenElsewhere() = 0;
 };
 
 // What activation, paste and the nickname command ask of the main window's views and

@@ -62,10 +62,31 @@ void TClipStringList::discardAt(std::size_t index) {
 std::vector<std::int32_t> TClipStringList::trimTo(int limit) {
     const std::size_t keep = limit > 0 ? static_cast<std::size_t>(limit) : 0;
     std::vector<std::int32_t> removed;
-    while (entries_.size() > keep) {
-        removed.push_back(entries_[keep].item->ItemNumber);
-        discardAt(keep);
+    if (entries_.size() <= keep)
+        return removed;
+    // The oldest plain items go, as many as the list is over its limit; an item the user
+    // named (a nickname or a shortcut) is never trimmed. Found from the end in one pass.
+    std::size_t surplus = entries_.size() - keep;
+    std::vector<bool> goes(entries_.size(), false);
+    for (std::size_t i = entries_.size(); i-- > 0 && surplus > 0;) {
+        if (!isNamed(*entries_[i].item)) {
+            goes[i] = true;
+            --surplus;
+        }
     }
+    // One compaction pass keeps the order of what stays; the discarded go top to bottom.
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < entries_.size(); ++from) {
+        if (goes[from]) {
+            removed.push_back(entries_[from].item->ItemNumber);
+            entries_[from].item->Discard();
+            continue;
+        }
+        if (to != from)
+            entries_[to] = std::move(entries_[from]);
+        ++to;
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(to), entries_.end());
     return removed;
 }
 

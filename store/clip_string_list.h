@@ -22,7 +22,14 @@ struct ClipEntry {
 struct ShortcutChoice {
     std::string text;
     std::uint16_t letter = 0;
+    // False when the letter cannot be had (another program holds the key combination).
+    bool available = true;
 };
+
+// An item the user gave a nickname or a shortcut: kept out of the trim of its list.
+inline bool isNamed(const TClipItem& item) {
+    return item.HasNickname() || item.Shortcut != 0;
+}
 
 enum class DeleteMode { AllFormats = 0, OnlyThisFormat = 1, AllOtherFormats = 2 };
 
@@ -55,8 +62,10 @@ public:
     std::unique_ptr<TClipItem> take(std::size_t index);
     // Deletes the item for good (its file too) and removes the entry.
     void discardAt(std::size_t index);
-    // Discards entries from the end until at most limit remain (a negative limit keeps none).
-    // Returns the item numbers of the discarded items in the order they went.
+    // Discards the oldest plain entries until at most limit remain (a negative limit keeps
+    // none). Named items (isNamed) are never discarded: a list with more named items than
+    // its limit keeps all of them and loses every plain one. Returns the item numbers of the
+    // discarded items, top to bottom.
     std::vector<std::int32_t> trimTo(int limit);
     int indexOf(const TClipItem* item) const;
 

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QWhatsThis>
 
 namespace corvanta {
@@ -92,8 +93,14 @@ void TfNickname::FormShow() {
     dialog_->FormShow();
     ebNickname->setText(QString::fromStdString(dialog_->ebNickname));
     kbCombo->clear();
-    for (const ShortcutChoice& c : dialog_->kbCombo)
+    auto* model = qobject_cast<QStandardItemModel*>(kbCombo->model());
+    for (const ShortcutChoice& c : dialog_->kbCombo) {
         kbCombo->addItem(QString::fromStdString(c.text), QVariant(static_cast<int>(c.letter)));
+        // A letter another program holds is shown, but cannot be chosen.
+        if (!c.available && model)
+            if (QStandardItem* row = model->item(kbCombo->count() - 1))
+                row->setEnabled(false);
+    }
     kbCombo->setCurrentIndex(dialog_->kbComboIndex);
     ebNickname->selectAll();
     ebNickname->setFocus(Qt::OtherFocusReason);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "hooklib/x11/hook_thread.h"
 
@@ -62,4 +63,20 @@ extern "C" int SETGLOBKEYS(const unsigned char table[26]) {
     if (lib.hook)
         lib.hook->setShortcuts(copy);
     return 0;
+}
+
+extern "C" int GETTAKENKEYS(unsigned char table[26]) {
+    if (!table)
+        return 0;
+    std::fill(table, table + 26, static_cast<unsigned char>(0));
+    Library& lib = library();
+    std::lock_guard lock(lib.mutex);
+    if (!lib.hook)
+        return 0;
+    const std::optional<corvanta::hook::x11::LetterSet> taken = lib.hook->lettersTakenElsewhere();
+    if (!taken)
+        return 0;
+    for (std::size_t i = 0; i < taken->size(); ++i)
+        table[i] = (*taken)[i] ? 1 : 0;
+    return 1;
 }

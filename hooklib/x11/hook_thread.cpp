@@ -1,5 +1,6 @@
 #include "hooklib/x11/hook_thread.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -110,7 +111,13 @@ struct HookThread::Impl {
     void wake();
 
     void readKeymap();
-    void grabShortcutKeys();
+    // Grabs the letters of the requested table; probeAll also tries every other letter and
+    // lets go of it again, to learn which ones other clients hold.
+    void grabShortcutKeys(bool probeAll);
+    void ungrabLetter(std::size_t letter);
+    // While a latch waits for its modifiers to come up no letter is grabbed, so that other
+    // shortcuts pass as the decision says; the grabs come back when the latch ends.
+    void syncGrabsWithLatch();
     void grabRightButton();
     void handle(XEvent& ev);
     void handleRawKey(const XIRawEvent& raw, bool press);
@@ -130,8 +137,12 @@ struct HookThread::Impl {
     bool running = false;
     bool stopRequested = false;
     std::optional<ShortcutTable> pendingTable;
+    bool probeRequested = false;
     std::uint64_t tablesRequested = 0;
     std::uint64_t tablesApplied = 0;
+    // The letters other clients held at the latest grab pass (only the requested letters
+    // unless it probed all of them).
+    LetterSet taken{};
     int wakeFd = -1;
     std::thread thread;
 
@@ -153,6 +164,14 @@ struct HookThread::Impl {
     std::array<std::int8_t, 256> pressAwaitingGrab{};
     KeyboardState keys;
     KeyboardDecider decider;
+    // The table the program asked for; the decider gets the letters of it that could be
+    // grabbed.
+    ShortcutTable requested{};
+    LetterSet lastTaken{};
+    bool grabsInPlace = true;
+    // The key whose press set off our keyboard grab, until its release ends the grab; 0
+    // when no grab of ours holds the keyboard.
+    std::uint8_t grabbedKey = 0;
 };
 
 HookThread::HookThread(std::uint32_t target, Receiver receiver)
@@ -202,6 +221,20 @@ void HookThread::setShortcuts(const ShortcutTable& table) {
     s.changed.wait(lock, [&] { return s.tablesApplied >= request || !s.running; });
 }
 
+std::optional<LetterSet> HookThread::lettersTakenElsewhere() {
+    Impl& s = *impl_;
+    std::unique_lock lock(s.mutex);
+    if (!s.running)
+        return std::nullopt;
+    s.probeRequested = true;
+    const std::uint64_t request = ++s.tablesRequested;
+    s.wake();
+    s.changed.wait(lock, [&] { return s.tablesApplied >= request || !s.running; });
+    if (s.tablesApplied < request)
+        return std::nullopt;
+    return s.taken;
+}
+
 void HookThread::Impl::wake() {
     const std::uint64_t one = 1;
     if (wakeFd >= 0)
@@ -248,6 +281,11 @@ bool HookThread::Impl::connect() {
     pressAwaitingGrab.fill(-1);
     decider.reset();
 
+    // Auto-repeats reach this client as presses only, without the releases the server makes
+    // up between them, so that a release is always the key coming up.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(dpy, True, &detectable);
+
     // Raw events reach every client but a grabbing one, also while another client grabs
     // the keyboard, from version 2.1 on.
     int event = 0, error = 0;
@@ -293,22 +331,31 @@ void HookThread::Impl::loop() {
 // Takes a new table or the stop request; false when the thread is to end.
 bool HookThread::Impl::serveRequests() {
     std::optional<ShortcutTable> table;
+    bool probe = false;
     std::uint64_t request = 0;
     {
         std::lock_guard lock(mutex);
         if (stopRequested)
             return false;
         table = std::exchange(pendingTable, std::nullopt);
+        probe = std::exchange(probeRequested, false);
         request = tablesRequested;
     }
-    if (!table)
+    if (!table && !probe)
         return true;
-    decider.setShortcuts(*table);
-    if (keyboard)
-        grabShortcutKeys();
+    if (table) {
+        requested = *table;
+        decider.setShortcuts(*table);
+    }
+    LetterSet found{};
+    if (keyboard) {
+        grabShortcutKeys(probe);
+        found = lastTaken;
+    }
     XSync(dpy, False);
     {
         std::lock_guard lock(mutex);
+        taken = found;
         tablesApplied = request;
     }
     changed.notify_all();
@@ -346,19 +393,66 @@ void HookThread::Impl::readKeymap() {
     }
 }
 
-// One synchronous grab per enabled letter and lock state: the keyboard freezes at the press
-// until the thread has decided whether the key reaches the application.
-void HookThread::Impl::grabShortcutKeys() {
+// One grab per enabled letter and lock state. The grabs are asynchronous, so that the
+// keyboard never waits for this thread: a press that sets one off reaches this client only,
+// and so does everything after it until the letter comes up, which ends the grab. A letter
+// that another client has grabbed in any of its combinations (BadAccess) is not taken:
+// its own grabs are let go, and the decision never latches it.
+void HookThread::Impl::grabShortcutKeys(bool probeAll) {
     XUngrabKey(dpy, AnyKey, AnyModifier, root);
-    const ShortcutTable& table = decider.shortcuts();
+    const bool hold = !(decider.latched() && grabbedKey == 0);
+    const unsigned int locks[] = {0, LockMask, numLockMask, LockMask | numLockMask};
+    ShortcutTable usable{};
+    lastTaken = LetterSet{};
+    for (std::size_t letter = 0; letter < usable.size(); ++letter) {
+        const bool wanted = requested[letter] != 0;
+        if (!wanted && !probeAll)
+            continue;
+        const auto vk = static_cast<std::uint16_t>('A' + letter);
+        ErrorTrap trap(dpy);
+        bool any = false;
+        for (int k = minKeycode; k <= maxKeycode; ++k) {
+            if (vkOfKeycode[static_cast<std::size_t>(k)] != vk)
+                continue;
+            any = true;
+            for (unsigned int lock : locks)
+                XGrabKey(dpy, k, ControlMask | ShiftMask | lock, root, False, GrabModeAsync,
+                         GrabModeAsync);
+        }
+        if (!any)
+            continue;
+        const bool failed = trap.failed();
+        lastTaken[letter] = failed;
+        if (failed || !wanted || !hold)
+            ungrabLetter(letter);
+        if (wanted && !failed)
+            usable[letter] = 1;
+    }
+    decider.setShortcuts(usable);
+    grabsInPlace = hold;
+}
+
+// Lets go of this client's grabs of one letter; the grabs of other clients stay.
+void HookThread::Impl::ungrabLetter(std::size_t letter) {
+    const auto vk = static_cast<std::uint16_t>('A' + letter);
     const unsigned int locks[] = {0, LockMask, numLockMask, LockMask | numLockMask};
     for (int k = minKeycode; k <= maxKeycode; ++k) {
-        const std::uint16_t vk = vkOfKeycode[static_cast<std::size_t>(k)];
-        if (vk < 'A' || vk > 'Z' || table[vk - 'A'] == 0)
+        if (vkOfKeycode[static_cast<std::size_t>(k)] != vk)
             continue;
         for (unsigned int lock : locks)
-            XGrabKey(dpy, k, ControlMask | ShiftMask | lock, root, False, GrabModeAsync,
-                     GrabModeSync);
+            XUngrabKey(dpy, k, ControlMask | ShiftMask | lock, root);
+    }
+}
+
+void HookThread::Impl::syncGrabsWithLatch() {
+    if (!keyboard)
+        return;
+    const bool latchWaits = decider.latched() && grabbedKey == 0;
+    if (latchWaits && grabsInPlace) {
+        XUngrabKey(dpy, AnyKey, AnyModifier, root);
+        grabsInPlace = false;
+    } else if (!latchWaits && !grabsInPlace) {
+        grabShortcutKeys(false);
     }
 }
 
@@ -397,6 +491,9 @@ void HookThread::Impl::handle(XEvent& ev) {
             const auto key = static_cast<std::uint8_t>(ev.xkey.keycode);
             keys.release(key);
             post(decider.decide({vkOfKeycode[key], KeyTransition::Release}, keys));
+            if (key == grabbedKey)
+                grabbedKey = 0;  // the server has ended the grab
+            syncGrabsWithLatch();
             break;
         }
         case ButtonPress:
@@ -407,7 +504,7 @@ void HookThread::Impl::handle(XEvent& ev) {
                 XRefreshKeyboardMapping(&ev.xmapping);
                 if (keyboard) {
                     readKeymap();
-                    grabShortcutKeys();
+                    grabShortcutKeys(false);
                 }
             }
             break;
@@ -432,32 +529,46 @@ void HookThread::Impl::handleRawKey(const XIRawEvent& raw, bool press) {
     if (press)
         pressAwaitingGrab[key] = decision.withhold ? 1 : 0;
     post(decision);
+    // A press may have set off a grab whose KeyPress is still on its way: the grabs change
+    // only at releases.
+    if (!press)
+        syncGrabsWithLatch();
 }
 
-// A press that set off one of the key grabs; its raw event came first and was decided then.
+// A press that reached this client through its key grabs: the one that set a grab off (its
+// raw event came first and was decided then), or, while the grab holds the keyboard, an
+// auto-repeat of the letter or another key. None of them reaches the application.
 void HookThread::Impl::handleGrabbedKeyPress(const XKeyEvent& ev) {
     const auto key = static_cast<std::uint8_t>(ev.keycode);
+    const std::uint16_t vk = vkOfKeycode[key];
+    if (grabbedKey != 0) {
+        const bool repeat = key == grabbedKey;
+        if (!repeat)
+            keys.press(key, vk);
+        post(decider.decide({vk, repeat ? KeyTransition::Repeat : KeyTransition::Press}, keys));
+        return;
+    }
     bool withhold = false;
     if (pressAwaitingGrab[key] >= 0) {
         withhold = pressAwaitingGrab[key] == 1;
         pressAwaitingGrab[key] = -1;
     } else {
-        // No raw event came for it (the grab was active already): decide it here.
-        keys.press(key, vkOfKeycode[key]);
-        const HookDecision decision =
-            decider.decide({vkOfKeycode[key], KeyTransition::Press}, keys);
+        // No raw event came for it: decide it here.
+        keys.press(key, vk);
+        const HookDecision decision = decider.decide({vk, KeyTransition::Press}, keys);
         withhold = decision.withhold;
         post(decision);
     }
     if (withhold) {
-        // The press has reached this client only. Ending the grab at once lets everything
-        // after it (repeats, the releases of the key and the modifiers) reach the
-        // application unchanged.
-        XUngrabKeyboard(dpy, ev.time);
+        // The grab stays until the letter comes up: its repeats, and the letter itself after
+        // Ctrl or Shift came up first, are never typed into the application.
+        grabbedKey = key;
     } else {
-        XAllowEvents(dpy, ReplayKeyboard, ev.time);
+        // An asynchronous grab cannot replay the press; what follows it reaches the
+        // application again.
+        XUngrabKeyboard(dpy, ev.time);
+        XFlush(dpy);
     }
-    XFlush(dpy);
 }
 
 // A press that set off the button grab.

@@ -2,16 +2,20 @@
 // (XInput2 raw events on the root window) and the right button (a synchronous passive grab
 // on the root), runs the keyboard and mouse decisions on them and posts the resulting
 // messages to the target window through the program's receiver, inside the process.
-// Enabled Ctrl+Shift+letter combinations are withheld with synchronous passive key grabs.
+// Enabled Ctrl+Shift+letter combinations are withheld with asynchronous passive key grabs.
 // Only the thread touches its connection.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "hooklib/key_decision.h"
 
 namespace corvanta::hook::x11 {
+
+using LetterSet = std::array<bool, 26>;
 
 class HookThread {
 public:
@@ -31,8 +35,12 @@ public:
     HookThread(const HookThread&) = delete;
     HookThread& operator=(const HookThread&) = delete;
 
-    // Hands a new table to the thread; returns once its grabs are in force.
+    // Hands a new table to the thread; returns once its grabs are in force. A letter that
+    // another client holds is not grabbed and never latched.
     void setShortcuts(const ShortcutTable& table);
+    // Entry i is true when another client holds Ctrl+Shift+('A' + i), asked of the server
+    // now; none when the thread does not run.
+    std::optional<LetterSet> lettersTakenElsewhere();
 
     struct Impl;
 

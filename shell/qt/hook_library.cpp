@@ -34,4 +34,16 @@ void CorvhookLibrary::SETGLOBKEYS(const std::array<unsigned char, 26>& table) {
     ::SETGLOBKEYS(table.data());
 }
 
+std::array<bool, 26> CorvhookLibrary::lettersTakenElsewhere() {
+    std::array<bool, 26> taken{};
+    if (!started_)
+        return taken;
+    std::array<unsigned char, 26> table{};
+    if (::GETTAKENKEYS(table.data()) == 0)
+        return taken;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        taken[i] = table[i] != 0;
+    return taken;
+}
+
 }  // namespace corvanta

@@ -24,6 +24,8 @@ public:
     void INIT(std::uint32_t window) override;
     void TERM() override;
     void SETGLOBKEYS(const std::array<unsigned char, 26>& table) override;
+    // GETTAKENKEYS: none before INIT.
+    std::array<bool, 26> lettersTakenElsewhere() override;
 
 private:
     static void receive(void* self, std::uint32_t window, std::uint32_t msg, std::uint32_t wParam,

@@ -115,6 +115,7 @@ public:
     void INIT(std::uint32_t) override {}
     void TERM() override {}
     void SETGLOBKEYS(const std::array<unsigned char, 26>&) override {}
+    std::array<bool, 26> lettersTakenElsewhere() override { return {}; }
 };
 
 struct ProgramHarness {

@@ -336,7 +336,7 @@ TEST_F(HookSystemTest, CtrlZeroActivatesAndTheApplicationGetsTheKey) {
 
 TEST_F(HookSystemTest, EnabledShortcutIsWithheldAndReportedAfterTheRelease) {
     setShortcuts("A");
-    xdotool({"key", "ctrl+shift+a"});
+    xdotool({"keydown", "ctrl+shift+a", "keyup", "a", "keyup", "shift", "keyup", "ctrl"});
     const std::size_t reported = waitFor(message(kHotkey, 'A'), "UM_HOTKEY A");
     ASSERT_LT(reported, history_.size());
     EXPECT_EQ(history_[reported].c, 0);
@@ -344,10 +344,76 @@ TEST_F(HookSystemTest, EnabledShortcutIsWithheldAndReportedAfterTheRelease) {
     xdotool({"key", "b"});
     const std::size_t barrier = waitFor(seen(Seen::KeyDown, keycode(XK_b)), "the b");
     EXPECT_FALSE(seenBefore(barrier, seen(Seen::KeyDown, keycode(XK_a))));
-    // What follows the withheld press (here the release of the A) reaches the application.
-    // The modifiers the application saw go down also come up there.
+    // Once the letter has come up, the modifiers the application saw go down come up there.
     EXPECT_TRUE(seenBefore(barrier, seen(Seen::KeyUp, keycode(XK_Control_L))));
     EXPECT_TRUE(seenBefore(barrier, seen(Seen::KeyUp, keycode(XK_Shift_L))));
+}
+
+// A shortcut held down long enough to repeat is reported once, and neither its repeats nor
+// the letter (also when Ctrl comes up before it, leaving Shift+A) reach the application.
+TEST_F(HookSystemTest, AHeldShortcutIsReportedOnceAndItsLetterNeverArrives) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"the letter comes up first",
+         {"keydown", "ctrl+shift+a", "sleep", "1", "keyup", "a", "keyup", "shift", "keyup",
+          "ctrl"}},
+        {"Ctrl comes up first",
+         {"keydown", "ctrl+shift+a", "sleep", "1", "keyup", "ctrl", "sleep", "0.5", "keyup", "a",
+          "keyup", "shift"}},
+    };
+    setShortcuts("A");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t start = history_.size();
+        xdotool(c.keys);
+        waitFor(message(kHotkey, 'A'), "UM_HOTKEY A", start);
+        xdotool({"key", "b"});
+        const std::size_t barrier = waitFor(seen(Seen::KeyDown, keycode(XK_b)), "the b", start);
+        const auto first = history_.begin() + static_cast<long>(start);
+        const auto last = history_.begin() + static_cast<long>(barrier);
+        EXPECT_EQ(std::count_if(first, last, message(kHotkey, 'A')), 1);
+        EXPECT_EQ(std::count_if(first, last, seen(Seen::KeyDown, keycode(XK_a))), 0);
+    }
+}
+
+// Another client's grab of Ctrl+Shift+Q is reported, and the key stays that client's: it is
+// never latched. Once that client lets go, the letter is ours again.
+TEST_F(HookSystemTest, ALetterAnotherClientGrabbedIsReportedAndNotLatched) {
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const int q = XKeysymToKeycode(other, XK_q);
+    XGrabKey(other, q, ControlMask | ShiftMask, DefaultRootWindow(other), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(other, False);
+
+    setShortcuts("AQ");
+    auto takenLetters = [] {
+        std::array<unsigned char, 26> table{};
+        EXPECT_EQ(GETTAKENKEYS(table.data()), 1);
+        std::string letters;
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table[i])
+                letters += static_cast<char>('A' + i);
+        return letters;
+    };
+    EXPECT_EQ(takenLetters(), "Q");
+
+    const std::size_t start = history_.size();
+    xdotool({"key", "ctrl+shift+q"});
+    xdotool({"key", "ctrl+0"});
+    const std::size_t barrier = waitFor(message(kActivate, 0), "Ctrl+0", start);
+    EXPECT_FALSE(std::any_of(history_.begin() + static_cast<long>(start),
+                             history_.begin() + static_cast<long>(barrier), anyMessage(kHotkey)));
+
+    XUngrabKey(other, q, ControlMask | ShiftMask, DefaultRootWindow(other));
+    XCloseDisplay(other);
+    EXPECT_EQ(takenLetters(), "");
+    const std::size_t again = history_.size();
+    xdotool({"key", "ctrl+shift+q"});
+    waitFor(message(kHotkey, 'Q'), "UM_HOTKEY Q once the other client let go", again);
 }
 
 TEST_F(HookSystemTest, ShortcutThatIsNotEnabledPasses) {
@@ -433,6 +499,10 @@ TEST(HookLifecycle, WithoutADisplayTheCallsReturn) {
     const std::array<unsigned char, 26> all = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                                                1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     SETGLOBKEYS(all.data());
+    std::array<unsigned char, 26> taken{};
+    taken.fill(7);
+    EXPECT_EQ(GETTAKENKEYS(taken.data()), 0);
+    EXPECT_EQ(taken, (std::array<unsigned char, 26>{})) << "a table of none";
     EXPECT_EQ(TERM(), 1);
     if (old)
         setenv("DISPLAY", saved.c_str(), 1);

@@ -163,6 +163,11 @@ TEST(HeldItems, ACaptureDuringAModalLoopTrimsAfterIt) {
     const std::vector<std::string> expectedReach = {"alive", "none", "alive", "none", "alive",
                                                     "alive", "none", "none",  "none"};
     ASSERT_EQ(std::size(paths), expectedReach.size());
+    // The Ok of the nickname dialog names the held item, and the trim keeps named items: the
+    // next oldest plain item goes instead.
+    const std::vector<bool> heldKept = {true,  false, false, false, false,
+                                        false, false, false, false};
+    ASSERT_EQ(std::size(paths), heldKept.size());
 
     for (std::size_t i = 0; i < std::size(paths); ++i) {
         const ModalPath& path = paths[i];
@@ -197,8 +202,8 @@ TEST(HeldItems, ACaptureDuringAModalLoopTrimsAfterIt) {
         EXPECT_EQ(reached ? (*reached ? "alive" : "freed") : "none", expectedReach[i]);
         // After the loop the surplus is gone and the text list shows it.
         EXPECT_EQ(texts.size(), static_cast<std::size_t>(limit));
-        EXPECT_EQ(texts.indexOf(held), -1);
-        EXPECT_FALSE(std::filesystem::exists(heldFile));
+        EXPECT_EQ(texts.indexOf(held), heldKept[i] ? limit - 1 : -1);
+        EXPECT_EQ(std::filesystem::exists(heldFile), heldKept[i]);
         EXPECT_EQ(static_cast<TTextClipItem&>(texts.item(0)).GetText().c_str(),
                   std::string("copied meanwhile"));
         ASSERT_FALSE(p.views.refreshes.empty());

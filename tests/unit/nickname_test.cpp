@@ -52,7 +52,9 @@ public:
     void SETGLOBKEYS(const std::array<unsigned char, 26>& table) override {
         tables.push_back(table);
     }
+    std::array<bool, 26> lettersTakenElsewhere() override { return taken; }
     std::vector<ShortcutTable> tables;
+    std::array<bool, 26> taken{};
 };
 
 // The form: FormShow when it shows, then the user's edits, then Ok (bOKClick) or Cancel.
@@ -267,6 +269,44 @@ TEST_F(NicknameTest, OkHandsTheNewTableOverAndRefreshesTheLists) {
     ASSERT_TRUE(bbNicknameClick(b, dialog, form, hooks, refresh));
     EXPECT_EQ(form.offered, allLettersBut(""));
     EXPECT_EQ(b->Shortcut, 'K');
+}
+
+// A letter another program holds is shown as used, never taken by Ok; the item that holds
+// it already keeps it.
+TEST_F(NicknameTest, LettersOtherProgramsHoldAreShownAsUsedAndNotTaken) {
+    TClipItem* plain = addText(TextPage, 1, "plain", 'P');
+    TClipItem* holder = addText(TextPage, 1, "holder", 'Q');
+    hooks.taken['Q' - 'A'] = true;
+    hooks.taken['X' - 'A'] = true;
+
+    struct Case {
+        const char* what;
+        TClipItem* item;
+        std::uint16_t chosen;
+        std::uint16_t letterAfterOk;
+    };
+    const Case cases[] = {
+        {"choosing a held letter keeps the old one", plain, 'X', 'P'},
+        {"choosing a free letter takes it", plain, 'R', 'R'},
+        {"the item's own letter, now held elsewhere, stays", holder, 'Q', 'Q'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.edit = [&](NicknameDialog& d) {
+            for (const ShortcutChoice& choice : d.kbCombo) {
+                const bool held = choice.letter == 'Q' || choice.letter == 'X';
+                EXPECT_EQ(choice.available, !held) << choice.text;
+                if (held) {
+                    EXPECT_EQ(choice.text, std::string("Ctrl+Shift+") +
+                                               static_cast<char>(choice.letter) +
+                                               " is used by another program");
+                }
+            }
+            choose(d, c.chosen);
+        };
+        ASSERT_TRUE(bbNicknameClick(c.item, dialog, form, hooks, refresh));
+        EXPECT_EQ(c.item->Shortcut, c.letterAfterOk);
+    }
 }
 
 TEST_F(NicknameTest, CancelAndNoSelectionChangeNothing) {

@@ -225,6 +225,7 @@ public:
         }
         log_.push_back("SETGLOBKEYS " + letters);
     }
+    std::array<bool, 26> lettersTakenElsewhere() override { return {}; }
 
 private:
     Log& log_;
