@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "store/clip_store.h"
+#include "store/journal.h"
 #include "store/text_clip_item.h"
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/le_bytes.h"
@@ -352,6 +353,73 @@ TEST_F(PasteSystemTest, ShortcutPastesTheItemAndItsLetterNeverArrives) {
     ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text + "z"; }))
         << record().joined();
     EXPECT_EQ(record().count("paste"), 1u);
+
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
+// The trim of a full Active List keeps the items the user gave a shortcut: the oldest plain
+// one goes instead, and the shortcut still pastes. A letter another client grabbed before
+// the start is left to it: its item is never pasted by it.
+TEST_F(PasteSystemTest, AShortcutItemOutlivesTheTrimAndALetterHeldElsewhereIsLeftAlone) {
+    const std::string keptText = "the oldest clip, kept by its shortcut";
+    const std::string plainText = "a plain clip";
+    const std::string heldElsewhere = "its letter is another program's";
+    const std::string fresh = "copied after the start";
+    writeFile(programFile("corvanta.ini"), "[General]\nDayTips=0\n[ActiveLists]\nText=3\n");
+    writeStore([&](ClipStore& store, StoreEnv& env) {
+        const std::pair<std::string, std::uint16_t> items[] = {
+            {plainText, 0}, {heldElsewhere, 'Q'}, {keptText, 'F'}};
+        for (const auto& [text, letter] : items) {
+            auto item =
+                TTextClipItem::CreateFromBlock(env, text + '\0', "x", "editor", 739000.5, 0);
+            item->Shortcut = letter;
+            store.activeList(TextPage).append("Text", std::move(item));
+        }
+    });
+    const int q = XKeysymToKeycode(dpy_, XK_q);
+    XGrabKey(dpy_, q, ControlMask | ShiftMask, DefaultRootWindow(dpy_), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(dpy_, False);
+    startApp();
+    startCorvanta();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+
+    // The capture of a fourth text trims the list of three.
+    const std::string file = dir.file("copy.txt");
+    writeFile(file, fresh);
+    Child owner({"xclip", "-selection", "clipboard", "-quiet", "-i", file}, env());
+    auto journaled = [&] {
+        testing::TestEnv t;
+        t.env.dataDir = programFile("clipdata");
+        ClipStore store;
+        store.makeDefault();
+        const std::string index = readFile(programFile("clipdata/corvanta.dta"));
+        readIndex(t.env, Bytes(index.begin(), index.end()), store);
+        const std::string journal = readFile(programFile("clipdata/") + kJournalFileName);
+        replayJournal(t.env, Bytes(journal.begin(), journal.end()), store);
+        std::vector<std::string> texts;
+        const TClipStringList& list = store.activeList(TextPage);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            texts.push_back(static_cast<TTextClipItem&>(list.item(i)).GetText().c_str());
+        return texts;
+    };
+    const std::vector<std::string> afterTrim = {fresh, heldElsewhere, keptText};
+    ASSERT_TRUE(waitFor([&] { return journaled() == afterTrim; }))
+        << "the capture and its trim were not journaled";
+
+    xdotool({"key", "ctrl+shift+f"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == keptText; })) << record().joined();
+
+    // Ctrl+Shift+Q is the other client's: nothing is pasted, and typing goes on as before.
+    xdotool({"key", "ctrl+shift+q"});
+    xdotool({"type", "z"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == keptText + "z"; }))
+        << record().joined();
+    EXPECT_EQ(record().count("paste"), 1u);
+    XUngrabKey(dpy_, q, ControlMask | ShiftMask, DefaultRootWindow(dpy_));
+    XSync(dpy_, False);
 
     EXPECT_EQ(endCorvanta(), 0);
 }
