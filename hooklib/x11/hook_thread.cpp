@@ -518,6 +518,9 @@ void HookThread::Impl::handleRawKey(const XIRawEvent& raw, bool press) {
         return;
     const auto key = static_cast<std::uint8_t>(raw.detail);
     const std::uint16_t vk = vkOfKeycode[key];
+    // Raw events skip this client while its own grab holds the keyboard: one arriving means
+    // that grab has ended.
+    grabbedKey = 0;
     KeyTransition transition = KeyTransition::Release;
     if (press) {
         transition = (raw.flags & XIKeyRepeat) ? KeyTransition::Repeat : KeyTransition::Press;
