@@ -21,13 +21,22 @@ bool isDelimiter(char c) {
     return WordDelimiters()[static_cast<unsigned char>(c)];
 }
 
-std::array<unsigned char, 256> upperTable(bool matchCase) {
-    std::array<unsigned char, 256> t{};
+using CaseTable = std::array<unsigned char, 256>;
+
+CaseTable makeCaseTable(bool foldCase) {
+    CaseTable t{};
     for (int c = 0; c < 256; ++c) {
         t[static_cast<std::size_t>(c)] =
-            static_cast<unsigned char>(!matchCase && c >= 'a' && c <= 'z' ? c - 32 : c);
+            static_cast<unsigned char>(foldCase && c >= 'a' && c <= 'z' ? c - 32 : c);
     }
     return t;
+}
+
+// The byte map of a search: ASCII letters in upper case, or every byte as it is. Built once.
+const CaseTable& caseTable(bool matchCase) {
+    static const CaseTable folded = makeCaseTable(true);
+    static const CaseTable asIs = makeCaseTable(false);
+    return matchCase ? asIs : folded;
 }
 
 }  // namespace
@@ -71,7 +80,7 @@ std::optional<int> FindInText(const char* text, int n, int selStart, int selLeng
     if (start < 0 || start > n)
         return std::nullopt;
 
-    const auto upper = upperTable(options.matchCase);
+    const CaseTable& upper = caseTable(options.matchCase);
     auto at = [&](int i) { return upper[static_cast<unsigned char>(text[i])]; };
     auto matchesAt = [&](int pos) {
         if (pos < 0 || pos + m > n)

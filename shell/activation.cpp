@@ -8,6 +8,7 @@
 #include "shell/program.h"
 #include "store/file_system.h"
 #include "store/paste_all.h"
+#include "store/text_expansion.h"
 
 namespace corvanta {
 
@@ -126,6 +127,9 @@ void Activation::PasteSelected(PasteSender sender) {
         // nothing is typed into the other program.
         p_.messages.show(describe(e), MessageType::Error, MessageButtons::Ok);
         return;
+    } catch (const PasteCancelled&) {
+        // The user cancelled the values of the text's fields: nothing is typed.
+        return;
     }
     p_.ui.hideMainWindow();
     p_.ui.post(UM_PASTEKEYS);
@@ -151,6 +155,8 @@ void Activation::PasteByShortcut(std::uint32_t letter) {
         item->PutOnClipboard(p_.clipboard);
     } catch (const FileError& e) {
         p_.messages.show(describe(e), MessageType::Error, MessageButtons::Ok);
+        return;
+    } catch (const PasteCancelled&) {
         return;
     }
     p_.ui.post(UM_PASTEKEYS);

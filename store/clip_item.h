@@ -31,7 +31,8 @@ public:
     // Deletes the item's file. The owner drops the item right after; only this deletes
     // an item for good (dropping an item without it keeps the file).
     virtual void Discard() = 0;
-    // Puts this format on the clipboard; returns true.
+    // Puts this format on the clipboard; returns true. A text item throws PasteCancelled,
+    // having put nothing, when the user cancels the values of its template fields.
     virtual bool PutOnClipboard(Clipboard& clipboard) = 0;
     // Writes the item's data to a file the user chose (an existing file is replaced).
     virtual void SaveToFile(const std::string& path) = 0;

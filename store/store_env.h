@@ -11,6 +11,7 @@
 #include "store/file_system.h"
 #include "store/locale_port.h"
 #include "store/picture_io.h"
+#include "store/text_expansion.h"
 
 namespace corvanta {
 
@@ -44,6 +45,9 @@ struct StoreEnv {
     const Clock& clock;
     const LocalePort& locale;
     PictureIo& pictures;
+
+    // Fills in the template fields of a text item's paste; none leaves texts as stored.
+    TextExpansion* textExpansion = nullptr;
 
     std::string dataDir;               // DataDir, without a trailing slash
     std::uint32_t lastItemNumber = 0;  // LastItemNumber

@@ -222,9 +222,17 @@ bool TTextClipItem::ContainsText(std::string_view search, const SearchOptions& o
 bool TTextClipItem::PutOnClipboard(Clipboard& clipboard) {
     FetchedText t = GetText();
     std::string_view text;
+    std::optional<std::string> expanded;
     if (Size < kExpansionLimit) {
-        // Below the limit the text goes up to its first zero byte; larger texts as stored.
+        // Below the limit the text goes up to its first zero byte, with its template fields
+        // filled in; larger texts as stored.
         text = std::string_view(t.c_str());
+        if (env_.textExpansion) {
+            expanded = env_.textExpansion->expand(*this, text);
+            if (!expanded)
+                throw PasteCancelled();
+            text = *expanded;
+        }
     } else {
         text = t.bytes();
     }

@@ -45,4 +45,32 @@ std::string QtLocale::longTime(const CivilDateTime& t) const {
         .toStdString();
 }
 
+std::string QtLocale::longDate(const CivilDateTime& t) const {
+    return locale_.toString(QDate(t.year, t.month, t.day), QLocale::LongFormat).toStdString();
+}
+
+std::string QtLocale::shortTime(const CivilDateTime& t) const {
+    const QTime time(t.hour, t.minute, t.second, t.millisecond);
+    return locale_.toString(time, withoutTimeZone(locale_.timeFormat(QLocale::ShortFormat)))
+        .toStdString();
+}
+
+std::string QtLocale::shortDayName(const CivilDateTime& t) const {
+    return locale_.dayName(QDate(t.year, t.month, t.day).dayOfWeek(), QLocale::ShortFormat)
+        .toStdString();
+}
+
+std::string QtLocale::longDayName(const CivilDateTime& t) const {
+    return locale_.dayName(QDate(t.year, t.month, t.day).dayOfWeek(), QLocale::LongFormat)
+        .toStdString();
+}
+
+std::string QtLocale::shortMonthName(const CivilDateTime& t) const {
+    return locale_.monthName(t.month, QLocale::ShortFormat).toStdString();
+}
+
+std::string QtLocale::longMonthName(const CivilDateTime& t) const {
+    return locale_.monthName(t.month, QLocale::LongFormat).toStdString();
+}
+
 }  // namespace corvanta

@@ -16,6 +16,13 @@ public:
     // The locale's long time format without the time-zone name Qt puts in it, e.g.
     // "14:05:09": capture times are local times and carry no zone.
     std::string longTime(const CivilDateTime& t) const override;
+    std::string longDate(const CivilDateTime& t) const override;
+    // The locale's short time format, e.g. "14:05".
+    std::string shortTime(const CivilDateTime& t) const override;
+    std::string shortDayName(const CivilDateTime& t) const override;
+    std::string longDayName(const CivilDateTime& t) const override;
+    std::string shortMonthName(const CivilDateTime& t) const override;
+    std::string longMonthName(const CivilDateTime& t) const override;
 
 private:
     QLocale locale_;

@@ -20,6 +20,54 @@ std::string FixedLocale::longTime(const CivilDateTime& t) const {
     return b;
 }
 
+namespace {
+
+const char* const kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                             "Thursday", "Friday", "Saturday"};
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
+
+// 0 = Sunday (Sakamoto's method).
+int weekday(const CivilDateTime& t) {
+    static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    int y = t.year - (t.month < 3 ? 1 : 0);
+    return (y + y / 4 - y / 100 + y / 400 + offsets[(t.month - 1) % 12] + t.day) % 7;
+}
+
+const char* monthName(const CivilDateTime& t) {
+    return kMonths[(t.month - 1 + 12) % 12];
+}
+
+}  // namespace
+
+std::string FixedLocale::longDate(const CivilDateTime& t) const {
+    return std::string(kDays[weekday(t)]) + ", " + std::to_string(t.day) + " " + monthName(t) +
+           " " + std::to_string(t.year);
+}
+
+std::string FixedLocale::shortTime(const CivilDateTime& t) const {
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d:%02d", t.hour, t.minute);
+    return b;
+}
+
+std::string FixedLocale::shortDayName(const CivilDateTime& t) const {
+    return std::string(kDays[weekday(t)]).substr(0, 3);
+}
+
+std::string FixedLocale::longDayName(const CivilDateTime& t) const {
+    return kDays[weekday(t)];
+}
+
+std::string FixedLocale::shortMonthName(const CivilDateTime& t) const {
+    return std::string(monthName(t)).substr(0, 3);
+}
+
+std::string FixedLocale::longMonthName(const CivilDateTime& t) const {
+    return monthName(t);
+}
+
 std::unique_ptr<Picture> FakePictureIo::fromClipboard(Clipboard& clipboard, PictureKind kind) {
     auto data = clipboard.data(kind == PictureKind::Bitmap ? kFormatBitmap : kFormatMetafile);
     if (!data || data->empty())

@@ -20,11 +20,18 @@ private:
     double t_;
 };
 
-// Short date "dd/mm/yyyy", long time "hh:mm:ss".
+// Short date "dd/mm/yyyy", long time "hh:mm:ss", long date "Tuesday, 22 December 2026",
+// short time "hh:mm", English day and month names ("Tue", "Tuesday", "Dec", "December").
 class FixedLocale : public LocalePort {
 public:
     std::string shortDate(const CivilDateTime& t) const override;
     std::string longTime(const CivilDateTime& t) const override;
+    std::string longDate(const CivilDateTime& t) const override;
+    std::string shortTime(const CivilDateTime& t) const override;
+    std::string shortDayName(const CivilDateTime& t) const override;
+    std::string longDayName(const CivilDateTime& t) const override;
+    std::string shortMonthName(const CivilDateTime& t) const override;
+    std::string longMonthName(const CivilDateTime& t) const override;
 };
 
 // A picture is its bytes. The clipboard's picture is the data of format 2 or 3; an empty or
