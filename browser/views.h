@@ -14,6 +14,7 @@
 #include "browser/list_filter.h"
 #include "browser/thumbnail_grid.h"
 #include "store/clip_store.h"
+#include "store/search_options.h"
 
 namespace corvanta {
 
@@ -50,6 +51,8 @@ public:
     GridCell MetaFileGridFocus;
     // The text of the last Find (at most 255 characters), empty before the first.
     std::string LastFindText;
+    // The find dialog's options at the last Find (match case, whole word).
+    SearchOptions LastFindOptions;
 
     // The rows shown (all of the category's, or those a typed filter matches). A selected
     // row names its item through the row; its number indexes the shown rows only.
