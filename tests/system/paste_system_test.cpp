@@ -649,6 +649,42 @@ TEST_F(PasteSystemTest, NicknameDialogGivesAShortcutThatPastesAtOnce) {
     EXPECT_EQ(store.activeList(TextPage).item(0).Shortcut, 'A');
 }
 
+// Another client holds Ctrl+Shift+A: the dialog's list cannot give it (Down passes from
+// "<None>" over it to B), and the letter the item gets pastes.
+TEST_F(PasteSystemTest, NicknameDialogPassesOverALetterAnotherClientHolds) {
+    const std::string text = "pasted by B, A being taken";
+    writeStore([&](ClipStore& store, StoreEnv& env) {
+        store.activeList(TextPage).append(
+            "t", TTextClipItem::CreateFromBlock(env, text + '\0', "x", "e", 1.5, 0));
+    });
+    const int a = XKeysymToKeycode(dpy_, XK_a);
+    XGrabKey(dpy_, a, ControlMask | ShiftMask, DefaultRootWindow(dpy_), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(dpy_, False);
+    startApp();
+    startCorvanta();
+    xdotool({"key", "space"});
+    xdotool({"key", "ctrl+n"});
+    ASSERT_TRUE(waitFor([&] { return focused(kNicknameCaption); })) << "no nickname dialog";
+    xdotool({"key", "Tab"});
+    xdotool({"key", "Down"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kNicknameCaption); }));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+
+    xdotool({"key", "ctrl+shift+b"});
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == text; })) << record().joined();
+    XUngrabKey(dpy_, a, ControlMask | ShiftMask, DefaultRootWindow(dpy_));
+    XSync(dpy_, False);
+
+    EXPECT_EQ(endCorvanta(), 0);
+    ClipStore store = readStore();
+    ASSERT_EQ(store.activeList(TextPage).size(), 1u);
+    EXPECT_EQ(store.activeList(TextPage).item(0).Shortcut, 'B');
+}
+
 // Terminals do not paste on Ctrl+V (xterm types "^V" for it): they get Shift+Insert, which
 // in xterm pastes PRIMARY, and the clip goes on both selections.
 TEST_F(PasteSystemTest, APasteIntoXtermArrivesAsTheText) {
