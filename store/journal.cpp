@@ -128,10 +128,15 @@ Bytes entryBytes(const TClipItem& item) {
     return out.take();
 }
 
+// Items that removal records took out during a replay, with their pages. A move within the
+// store is journaled as a removal and an insertion of the same item, so an item's file is
+// deleted only when the replay has ended without the item back on its page.
+using RemovedItems = std::vector<std::pair<int, std::unique_ptr<TClipItem>>>;
+
 // Applies one record's payload; true when the store changed. Throws FormatError when the
 // payload is not a record this reader knows.
 bool apply(StoreEnv& env, const std::uint8_t* data, std::size_t size, ClipStore& store,
-           PageNumbers& numbers) {
+           PageNumbers& numbers, RemovedItems& removed) {
     ByteReader in(data, size);
     const std::uint8_t type = in.u8();
     const int page = in.u8();
@@ -158,7 +163,7 @@ bool apply(StoreEnv& env, const std::uint8_t* data, std::size_t size, ClipStore&
             const int at = findByNumber(list, number);
             if (at < 0)
                 return false;
-            list.discardAt(static_cast<std::size_t>(at));
+            removed.emplace_back(page, list.take(static_cast<std::size_t>(at)));
             numbers.of(store, page).erase(number);
             return true;
         }
@@ -259,6 +264,7 @@ Bytes journalChanged(int page, int node, const TClipItem& item) {
 JournalReplay replayJournal(StoreEnv& env, const Bytes& file, ClipStore& store) {
     JournalReplay r;
     PageNumbers numbers;
+    RemovedItems removed;
     std::size_t at = 0;
     while (at < file.size()) {
         const std::optional<std::size_t> length = recordAt(file, at);
@@ -270,7 +276,8 @@ JournalReplay replayJournal(StoreEnv& env, const Bytes& file, ClipStore& store) 
             break;
         }
         try {
-            if (apply(env, file.data() + at + kHeaderSize, *length - kHeaderSize, store, numbers))
+            if (apply(env, file.data() + at + kHeaderSize, *length - kHeaderSize, store, numbers,
+                      removed))
                 ++r.applied;
         } catch (const FormatError& e) {
             // A record that passed its checksum but does not read: written by something
@@ -281,6 +288,10 @@ JournalReplay replayJournal(StoreEnv& env, const Bytes& file, ClipStore& store) 
         ++r.records;
         at += *length;
         r.goodBytes = at;
+    }
+    for (auto& [page, item] : removed) {
+        if (!numbers.of(store, page).contains(item->ItemNumber))
+            item->Discard();
     }
     return r;
 }

@@ -343,6 +343,46 @@ TEST(JournalReplay, RemovedItemLosesItsFile) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// A move is journaled as the item's removal and its insertion elsewhere: the replay keeps
+// the item with its file, in the category it moved to or at its new place in its own.
+struct MoveCase {
+    const char* name;
+    int toNode;
+    std::size_t toPosition;
+};
+
+class JournalMove : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(JournalMove, KeepsTheItemFile) {
+    TestEnv t;
+    auto moved = textItem(t.env, std::string(2000, 'x'), 739000.1);
+    auto other = textItem(t.env, "short", 739000.2);
+    ASSERT_TRUE(moved->FileName);
+    const std::string file = *moved->FileName;
+    const std::int32_t number = moved->ItemNumber;
+    ClipStore store;
+    store.makeDefault();
+    store.addCategory("Work");
+    const MoveCase& c = GetParam();
+    const Bytes journal =
+        join({journalInserted(TextPage, 1, 0, *other), journalInserted(TextPage, 1, 0, *moved),
+              journalRemoved(TextPage, 1, number),
+              journalInserted(TextPage, c.toNode, c.toPosition, *moved)});
+    replayJournal(t.env, journal, store);
+    const TClipStringList& list = store.page(TextPage).node(c.toNode).list;
+    ASSERT_GT(list.size(), c.toPosition);
+    EXPECT_EQ(list.item(c.toPosition).ItemNumber, number);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    // Replayed again over its own result (a crash before the journal was emptied).
+    replayJournal(t.env, journal, store);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Journal, JournalMove,
+                         ::testing::Values(MoveCase{"IntoAnotherCategory", 2, 0},
+                                           MoveCase{"WithinItsCategory", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The writer over real files.
 struct JournalFile {
     TestEnv t;
