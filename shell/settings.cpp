@@ -83,6 +83,7 @@ Settings readSettings(const IniFile& ini) {
     s.OtherListLimit = readLimit(ini, "Other", d.OtherListLimit);
     s.ShowToolTips = readFlag(ini, "ToolTips", d.ShowToolTips);
     s.ShowDayTips = readFlag(ini, "DayTips", d.ShowDayTips);
+    s.KeepClipboard = readFlag(ini, "KeepClipboard", d.KeepClipboard);
     return s;
 }
 
@@ -93,6 +94,7 @@ void writeSettings(IniFile& ini, const Settings& s) {
     ini.set(kLists, "Other", std::to_string(s.OtherListLimit));
     ini.set(kGeneral, "ToolTips", s.ShowToolTips ? "1" : "0");
     ini.set(kGeneral, "DayTips", s.ShowDayTips ? "1" : "0");
+    ini.set(kGeneral, "KeepClipboard", s.KeepClipboard ? "1" : "0");
 }
 
 IniFile loadIniFile(FileSystem& files, const std::string& path) {

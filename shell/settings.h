@@ -1,5 +1,5 @@
-// The six settings of "corvanta.ini" (sections ActiveLists and General) and the settings
-// file on disk.
+// The settings of "corvanta.ini" (sections ActiveLists and General) and the settings file on
+// disk.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ struct Settings {
     std::int16_t OtherListLimit = 10;
     bool ShowToolTips = true;
     bool ShowDayTips = true;
+    // The clipboard outlives the program that put it there: Corvanta offers the clip again
+    // when its owner goes away, and acts as the desktop's clipboard manager.
+    bool KeepClipboard = true;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -33,14 +36,14 @@ std::optional<std::int32_t> parseStoredInt(std::string_view text);
 // keeps the low 16 bits of the number, as a signed value; a flag is on when the number is
 // not 0.
 Settings readSettings(const IniFile& ini);
-// Writes all six keys: limits in decimal, flags as "1" or "0". Other lines are kept.
+// Writes every key: limits in decimal, flags as "1" or "0". Other lines are kept.
 void writeSettings(IniFile& ini, const Settings& settings);
 
 // The file's text as an IniFile; a missing or unreadable file gives an empty one.
 IniFile loadIniFile(FileSystem& files, const std::string& path);
 // Reads the settings from the file; any problem gives the defaults, silently.
 Settings loadSettings(FileSystem& files, const std::string& path);
-// Writes the six keys into the file as it is on disk now (other sections, such as the
+// Writes the keys into the file as it is on disk now (other sections, such as the
 // viewer entries, are kept) and replaces it durably. Throws FileError when the file cannot
 // be written, and also when it exists but cannot be read, so that its other entries are
 // never overwritten by accident.

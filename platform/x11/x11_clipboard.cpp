@@ -84,7 +84,11 @@ struct X11Clipboard::Impl {
 
     Atom aClipboard = None, aTargets = None, aTimestamp = None, aMultiple = None, aIncr = None,
          aAtomPair = None, aUtf8 = None, aText = None, aCompoundText = None, aTextPlain = None,
-         aTextPlainUtf8 = None, aStamp = None;
+         aTextPlainUtf8 = None, aStamp = None, aManager = None, aSaveTargets = None,
+         aManagerMessage = None, aNull = None;
+    // Targets that are no data but ask the owner to do something (or tell about the data):
+    // never saved for a SAVE_TARGETS request.
+    std::vector<Atom> sideEffectTargets;
     // Conversions go to one of these properties; after a request timed out the next one is
     // used, so that a late answer cannot be taken for the answer to a later request.
     std::array<Atom, 4> readProps{};
@@ -100,6 +104,7 @@ struct X11Clipboard::Impl {
         Atom target;
         Atom type;
         std::shared_ptr<const Bytes> data;
+        int format = 8;  // items of 16 and 32 bits packed as 2 and 4 bytes in host order
     };
     std::vector<Offer> pending;  // collected since the clipboard was emptied
     std::vector<Offer> offered;  // what the selection offers while owning
@@ -110,6 +115,9 @@ struct X11Clipboard::Impl {
     std::vector<Offer> primaryOffered;
     bool owningPrimary = false;
     Time primaryTime = CurrentTime;
+    // The clipboard manager's selection.
+    bool managing = false;
+    Time managerTime = CurrentTime;
 
     bool suppressed = false;
     struct Commit {
@@ -633,7 +641,9 @@ struct X11Clipboard::Impl {
             const Offer* o = findOffer(target, offers);
             if (!o)
                 return false;
-            if (o->data->size() <= maxChunk) {
+            if (o->format != 8) {
+                writeItems(requestor, prop, *o);
+            } else if (o->data->size() <= maxChunk) {
                 XChangeProperty(dpy, requestor, prop, o->type, 8, PropModeReplace, o->data->data(),
                                 static_cast<int>(o->data->size()));
             } else {
@@ -655,7 +665,141 @@ struct X11Clipboard::Impl {
         return !trap.failed();
     }
 
+    // A saved target of 16 or 32 bits: Xlib takes its items as shorts and longs. Such targets
+    // are small (atom lists, numbers); they go in one request.
+    void writeItems(Window requestor, Atom prop, const Offer& o) {
+        const Bytes& b = *o.data;
+        if (o.format == 32) {
+            std::vector<long> items(b.size() / 4);
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                std::uint32_t v = 0;
+                std::memcpy(&v, b.data() + i * 4, 4);
+                items[i] = static_cast<long>(v);
+            }
+            XChangeProperty(dpy, requestor, prop, o.type, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(items.data()),
+                            static_cast<int>(items.size()));
+        } else {
+            std::vector<short> items(b.size() / 2);
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                std::uint16_t v = 0;
+                std::memcpy(&v, b.data() + i * 2, 2);
+                items[i] = static_cast<short>(v);
+            }
+            XChangeProperty(dpy, requestor, prop, o.type, 16, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(items.data()),
+                            static_cast<int>(items.size()));
+        }
+    }
+
+    bool isSideEffect(Atom target) const {
+        return std::find(sideEffectTargets.begin(), sideEffectTargets.end(), target) !=
+               sideEffectTargets.end();
+    }
+
+    // SAVE_TARGETS: reads the targets the requestor names in its property (or all the owner
+    // offers), then takes the clipboard with them as this program's own write.
+    bool saveTargets(Window requestor, Atom property) {
+        const Window owner = XGetSelectionOwner(dpy, aClipboard);
+        if (owner == None)
+            return false;
+        if (owning && owner == win)
+            return true;  // nothing to save: the clipboard is this program's offer
+        const auto savedDeadline = readDeadline;
+        const int savedAbandon = abandonFd;
+        readDeadline = SteadyClock::now() + kSaveDeadline;
+        abandonFd = -1;
+        silentContent.reset();
+        struct Unbound {
+            Impl& d;
+            std::optional<SteadyClock::time_point> deadline;
+            int fd;
+            ~Unbound() {
+                d.readDeadline = deadline;
+                d.abandonFd = fd;
+            }
+        } unbound{*this, savedDeadline, savedAbandon};
+
+        const std::optional<std::vector<Atom>> offeredByOwner = currentTargets();
+        // A password manager's secret is never kept.
+        if (offeredByOwner && secretAmong(*offeredByOwner))
+            return false;
+        std::vector<Atom> wanted;
+        Fetched listed;
+        if (property != None && readProperty(requestor, property, listed, false) &&
+            listed.type == XA_ATOM && listed.format == 32) {
+            for (std::uint32_t v : units32(listed))
+                wanted.push_back(v);
+        } else if (offeredByOwner) {
+            wanted = *offeredByOwner;
+        }
+        std::vector<Offer> saved;
+        for (Atom t : wanted) {
+            if (t == None || isSideEffect(t) || findOffer(t, saved))
+                continue;
+            std::shared_ptr<const Fetched> f;
+            if (fetch(t, f) != Fetch::Ok)
+                continue;
+            saved.push_back(Offer{t, f->type, std::make_shared<const Bytes>(f->data), f->format});
+        }
+        if (saved.empty())
+            return false;
+        dropCache();
+        const Time t = serverTime();
+        XSetSelectionOwner(dpy, aClipboard, win, t);
+        if (XGetSelectionOwner(dpy, aClipboard) != win)
+            return false;
+        offered = std::move(saved);
+        owning = true;
+        ownTime = t;
+        // The notice of this change is the program's own: nothing new to capture.
+        commits.push_back({t, true});
+        return true;
+    }
+
+    void serveManager(const XSelectionRequestEvent& r) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = dpy;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        const Atom prop = r.property != None ? r.property : r.target;
+        if (managing && r.owner == win) {
+            ErrorTrap trap(dpy);
+            bool ok = false;
+            if (r.target == aTargets) {
+                const long atoms[] = {static_cast<long>(aTargets), static_cast<long>(aTimestamp),
+                                      static_cast<long>(aSaveTargets)};
+                XChangeProperty(dpy, r.requestor, prop, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(atoms), 3);
+                ok = true;
+            } else if (r.target == aTimestamp) {
+                const long t = static_cast<long>(managerTime);
+                XChangeProperty(dpy, r.requestor, prop, XA_INTEGER, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&t), 1);
+                ok = true;
+            } else if (r.target == aSaveTargets && r.property != None) {
+                // A side-effect target: done is told by an empty property of type NULL.
+                ok = saveTargets(r.requestor, r.property);
+                if (ok)
+                    XChangeProperty(dpy, r.requestor, prop, aNull, 32, PropModeReplace, nullptr, 0);
+            }
+            if (ok && !trap.failed())
+                reply.property = prop;
+        }
+        ErrorTrap trap(dpy);
+        XSendEvent(dpy, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        trap.failed();
+    }
+
     void serve(const XSelectionRequestEvent& r) {
+        if (r.selection == aManager) {
+            serveManager(r);
+            return;
+        }
         XSelectionEvent reply{};
         reply.type = SelectionNotify;
         reply.display = dpy;
@@ -702,7 +846,8 @@ struct X11Clipboard::Impl {
     }
 
     void noticeOwnerChange(const XFixesSelectionNotifyEvent& n,
-                           const std::function<void(bool)>& onChange) {
+                           const std::function<void(bool)>& onChange,
+                           const std::function<void(const Notice&)>& onNotice) {
         if (n.selection != aClipboard)
             return;
         // The content may have changed: what was read of it goes.
@@ -720,13 +865,23 @@ struct X11Clipboard::Impl {
                 commits.pop_front();
             }
         }
+        if (onNotice) {
+            Notice notice;
+            const bool gone = n.subtype != XFixesSetSelectionOwnerNotify || n.owner == None;
+            notice.kind = gone ? Notice::Kind::OwnerGone : Notice::Kind::NewOwner;
+            notice.own = own;
+            notice.ours = !gone && n.owner == win;
+            onNotice(notice);
+        }
         if (onChange)
             onChange(own);
     }
 
-    void dispatch(XEvent& ev, const std::function<void(bool)>& onChange) {
+    void dispatch(XEvent& ev, const std::function<void(bool)>& onChange,
+                  const std::function<void(const Notice&)>& onNotice) {
         if (ev.type == fixesEvent + XFixesSelectionNotify) {
-            noticeOwnerChange(*reinterpret_cast<XFixesSelectionNotifyEvent*>(&ev), onChange);
+            noticeOwnerChange(*reinterpret_cast<XFixesSelectionNotifyEvent*>(&ev), onChange,
+                              onNotice);
             return;
         }
         switch (ev.type) {
@@ -741,6 +896,9 @@ struct X11Clipboard::Impl {
                     owning = false;
                     offered.clear();
                 }
+                if (ev.xselectionclear.selection == aManager &&
+                    XGetSelectionOwner(dpy, aManager) != win)
+                    managing = false;
                 if (ev.xselectionclear.selection == XA_PRIMARY &&
                     XGetSelectionOwner(dpy, XA_PRIMARY) != win) {
                     owningPrimary = false;
@@ -794,6 +952,18 @@ X11Clipboard::X11Clipboard(const char* displayName) : d_(std::make_unique<Impl>(
     d_->aTextPlain = d_->intern("text/plain");
     d_->aTextPlainUtf8 = d_->intern("text/plain;charset=utf-8");
     d_->aStamp = d_->intern("_CORVANTA_TIMESTAMP");
+    d_->aManager = d_->intern("CLIPBOARD_MANAGER");
+    d_->aSaveTargets = d_->intern("SAVE_TARGETS");
+    d_->aManagerMessage = d_->intern("MANAGER");
+    d_->aNull = d_->intern("NULL");
+    d_->sideEffectTargets = {d_->aTargets,
+                             d_->aTimestamp,
+                             d_->aMultiple,
+                             d_->aSaveTargets,
+                             d_->intern("DELETE"),
+                             d_->intern("INSERT_PROPERTY"),
+                             d_->intern("INSERT_SELECTION"),
+                             d_->intern("TARGET_SIZES")};
     for (std::size_t i = 0; i < d_->readProps.size(); ++i)
         d_->readProps[i] = d_->intern("_CORVANTA_CLIPBOARD_" + std::to_string(i));
 
@@ -963,7 +1133,7 @@ void X11Clipboard::processPendingEvents() {
     for (int n = 0; n < kEventBatch && XPending(d_->dpy) > 0; ++n) {
         XEvent ev;
         XNextEvent(d_->dpy, &ev);
-        d_->dispatch(ev, onChange);
+        d_->dispatch(ev, onChange, onNotice);
     }
 }
 
@@ -1006,6 +1176,84 @@ void X11Clipboard::addRepresentation(std::uint32_t, const std::string& target, B
         return;
     const Atom a = d_->intern(target);
     d_->addOffer(a, a, std::make_shared<const Bytes>(std::move(data)));
+}
+
+bool X11Clipboard::becomeClipboardManager() {
+    Impl& d = *d_;
+    if (d.managing)
+        return true;
+    const Window current = XGetSelectionOwner(d.dpy, d.aManager);
+    if (current != None && current != d.win)
+        return false;
+    const Time t = d.serverTime();
+    XSetSelectionOwner(d.dpy, d.aManager, d.win, t);
+    if (XGetSelectionOwner(d.dpy, d.aManager) != d.win)
+        return false;
+    d.managing = true;
+    d.managerTime = t;
+    // A new manager tells the root window's listeners (ICCCM manager selections).
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = DefaultRootWindow(d.dpy);
+    ev.xclient.message_type = d.aManagerMessage;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(t);
+    ev.xclient.data.l[1] = static_cast<long>(d.aManager);
+    ev.xclient.data.l[2] = static_cast<long>(d.win);
+    XSendEvent(d.dpy, DefaultRootWindow(d.dpy), False, StructureNotifyMask, &ev);
+    XFlush(d.dpy);
+    return true;
+}
+
+bool X11Clipboard::isClipboardManager() const {
+    return d_->managing;
+}
+
+void X11Clipboard::stopBeingClipboardManager() {
+    Impl& d = *d_;
+    if (!d.managing)
+        return;
+    d.managing = false;
+    if (XGetSelectionOwner(d.dpy, d.aManager) == d.win)
+        XSetSelectionOwner(d.dpy, d.aManager, None, d.managerTime);
+    XFlush(d.dpy);
+}
+
+bool X11Clipboard::handOverToClipboardManager(std::chrono::milliseconds wait) {
+    Impl& d = *d_;
+    if (!d.owning || XGetSelectionOwner(d.dpy, d.aClipboard) != d.win)
+        return false;
+    const Window manager = XGetSelectionOwner(d.dpy, d.aManager);
+    if (manager == None || manager == d.win)
+        return false;
+    // No list in the property: the manager saves every target offered.
+    const Atom prop = d.intern("_CORVANTA_SAVE_TARGETS");
+    XDeleteProperty(d.dpy, d.win, prop);
+    XConvertSelection(d.dpy, d.aManager, d.aSaveTargets, prop, d.win, CurrentTime);
+    XFlush(d.dpy);
+    const auto deadline = SteadyClock::now() + wait;
+    const std::function<void(bool)> noChange;
+    const std::function<void(const Notice&)> noNotice;
+    for (;;) {
+        // The manager reads the offer while it saves: its requests are served meanwhile.
+        while (XPending(d.dpy) > 0) {
+            XEvent ev;
+            XNextEvent(d.dpy, &ev);
+            if (ev.type == SelectionNotify && ev.xselection.requestor == d.win &&
+                ev.xselection.selection == d.aManager && ev.xselection.target == d.aSaveTargets) {
+                XDeleteProperty(d.dpy, d.win, prop);
+                XFlush(d.dpy);
+                return ev.xselection.property != None;
+            }
+            d.dispatch(ev, noChange, noNotice);
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{ConnectionNumber(d.dpy), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left.count()) + 1);
+    }
 }
 
 void X11Clipboard::commit() {

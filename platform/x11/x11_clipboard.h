@@ -87,6 +87,35 @@ public:
     std::function<void(bool ownChange)> onChange;
     void setSuppressed(bool suppressed);
 
+    // One notice of the clipboard's owner, as onNotice tells it (before onChange).
+    struct Notice {
+        // NewOwner: a program took the clipboard. OwnerGone: its owner's window was
+        // destroyed, the owner's connection closed, or the owner gave it up with no new owner.
+        enum class Kind { NewOwner, OwnerGone } kind = Kind::NewOwner;
+        bool own = false;   // a change that commit() made while suppressed
+        bool ours = false;  // this program's own window owns the clipboard now
+    };
+    std::function<void(const Notice&)> onNotice;
+
+    // The freedesktop clipboard manager: owns the selection CLIPBOARD_MANAGER (announced to
+    // the root window as the ICCCM's manager selections are), and answers its SAVE_TARGETS
+    // requests: the targets named in the request's property, or all the owner offers,
+    // are read (within one deadline), offered by this program under the same targets as
+    // its own write (not reported as a change to capture) and the request is answered;
+    // refused (property None) when nothing could be read or the content is marked secret.
+    // False when another program is the clipboard manager already; it is left alone.
+    bool becomeClipboardManager();
+    bool isClipboardManager() const;
+    // Gives up CLIPBOARD_MANAGER (the program stops keeping the clipboard).
+    void stopBeingClipboardManager();
+    // How long the reads of one SAVE_TARGETS request may take in all.
+    static constexpr std::chrono::milliseconds kSaveDeadline{2000};
+
+    // While this program owns the clipboard and another program is the clipboard manager:
+    // asks it to save the clipboard (SAVE_TARGETS) and serves its reads until it answers or
+    // the wait ends. True when the manager took the clipboard over.
+    bool handOverToClipboardManager(std::chrono::milliseconds wait);
+
 protected:
     void emptyClipboard() override;
     // Text (its trailing zeros dropped) is offered as UTF8_STRING, text/plain;charset=utf-8,

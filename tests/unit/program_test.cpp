@@ -463,7 +463,7 @@ TEST_F(ProgramTest, ManualCaptureRightAfterStartUsesTheDefaultProfile) {
     EXPECT_EQ(program.store().activeList(TextPage).item(0).ProgramName, OptString(""));
 }
 
-TEST_F(ProgramTest, TipDialogResultIsWrittenWithAllSixKeys) {
+TEST_F(ProgramTest, TipDialogResultIsWrittenWithEveryKey) {
     start();
     ui.tipAnswer = false;
     program.handleMessage(UM_SHOWTIPS, 0, 0);
@@ -472,7 +472,8 @@ TEST_F(ProgramTest, TipDialogResultIsWrittenWithAllSixKeys) {
     const IniFile ini = IniFile::parse(readText(settingsFile()));
     const std::vector<std::pair<std::string, std::string>> keys = {
         {"ActiveLists", "Text"},  {"ActiveLists", "Bitmap"}, {"ActiveLists", "MetaFile"},
-        {"ActiveLists", "Other"}, {"General", "ToolTips"},   {"General", "DayTips"}};
+        {"ActiveLists", "Other"}, {"General", "ToolTips"},   {"General", "DayTips"},
+        {"General", "KeepClipboard"}};
     EXPECT_EQ(ini.keyNames(), keys);
     EXPECT_EQ(ini.get("General", "DayTips"), std::optional<std::string>("0"));
     EXPECT_EQ(ini.get("ActiveLists", "Text"), std::optional<std::string>("25"));

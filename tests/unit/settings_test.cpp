@@ -1,4 +1,4 @@
-// The six settings: how stored values read, what is written, and the file on disk.
+// The settings: how stored values read, what is written, and the file on disk.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -56,6 +56,7 @@ TEST(Settings, DefaultsWithoutFile) {
     EXPECT_EQ(s.OtherListLimit, 10);
     EXPECT_TRUE(s.ShowToolTips);
     EXPECT_TRUE(s.ShowDayTips);
+    EXPECT_TRUE(s.KeepClipboard);
 }
 
 TEST(Settings, LimitValues) {
@@ -99,26 +100,29 @@ TEST(Settings, FlagValues) {
         Settings s = readSettings(IniFile::parse(text));
         EXPECT_EQ(s.ShowToolTips, c.expected) << c.value;
         EXPECT_FALSE(s.ShowDayTips);
+        const Settings keep =
+            readSettings(IniFile::parse(std::string("[General]\nKeepClipboard=") + c.value + "\n"));
+        EXPECT_EQ(keep.KeepClipboard, c.expected) << "KeepClipboard=" << c.value;
     }
 }
 
 TEST(Settings, ReadsEveryKeyFromItsSection) {
     IniFile ini = IniFile::parse(
         "[activelists]\ntext=1\nBITMAP=2\nmetafile=3\nOther=4\n"
-        "[GENERAL]\ntooltips=0\ndaytips=0\n");
+        "[GENERAL]\ntooltips=0\ndaytips=0\nkeepclipboard=0\n");
     Settings s = readSettings(ini);
-    EXPECT_EQ(s, (Settings{1, 2, 3, 4, false, false}));
+    EXPECT_EQ(s, (Settings{1, 2, 3, 4, false, false, false}));
     // The same keys in the wrong section do not count.
     Settings wrong = readSettings(IniFile::parse("[General]\nText=1\n[ActiveLists]\nDayTips=0\n"));
     EXPECT_EQ(wrong, Settings{});
 }
 
-TEST(Settings, WritesSixKeysWithTheirExactNames) {
+TEST(Settings, WritesEveryKeyWithItsExactName) {
     IniFile ini;
-    writeSettings(ini, Settings{-2, 10, 20, 300, true, false});
+    writeSettings(ini, Settings{-2, 10, 20, 300, true, false, false});
     EXPECT_EQ(ini.serialize(),
               "[ActiveLists]\nText=-2\nBitmap=10\nMetaFile=20\nOther=300\n\n"
-              "[General]\nToolTips=1\nDayTips=0\n");
+              "[General]\nToolTips=1\nDayTips=0\nKeepClipboard=0\n");
 }
 
 TEST(Settings, WriteKeepsOtherSectionsAndLines) {
@@ -129,7 +133,7 @@ TEST(Settings, WriteKeepsOtherSectionsAndLines) {
     EXPECT_EQ(ini.serialize(),
               "; mine\r\n[Extensions Default]\r\nRiff Wave Format=corvwave.so\r\n"
               "[ActiveLists]\r\nBitmap=10\r\nUnknown=x\r\nText=25\r\nMetaFile=20\r\nOther=10\r\n"
-              "\r\n[General]\r\nToolTips=1\r\nDayTips=1\r\n");
+              "\r\n[General]\r\nToolTips=1\r\nDayTips=1\r\nKeepClipboard=1\r\n");
 }
 
 TEST(SettingsFile, MissingOrUnreadableFileGivesDefaults) {
@@ -146,11 +150,11 @@ TEST(SettingsFile, StoreRewritesTheFileKeepingOtherEntries) {
     PosixFileSystem files;
     const std::string path = dir.file("corvanta.ini");
     files.writeFile(path, bytesOf("[Extensions notepad]\nText=viewer.so\n[General]\nDayTips=1\n"));
-    storeSettings(files, path, Settings{5, 6, 7, 8, false, false});
+    storeSettings(files, path, Settings{5, 6, 7, 8, false, false, true});
     EXPECT_EQ(stringOf(files.readFile(path)),
-              "[Extensions notepad]\nText=viewer.so\n[General]\nDayTips=0\nToolTips=0\n\n"
-              "[ActiveLists]\nText=5\nBitmap=6\nMetaFile=7\nOther=8\n");
-    EXPECT_EQ(loadSettings(files, path), (Settings{5, 6, 7, 8, false, false}));
+              "[Extensions notepad]\nText=viewer.so\n[General]\nDayTips=0\nToolTips=0\n"
+              "KeepClipboard=1\n\n[ActiveLists]\nText=5\nBitmap=6\nMetaFile=7\nOther=8\n");
+    EXPECT_EQ(loadSettings(files, path), (Settings{5, 6, 7, 8, false, false, true}));
 }
 
 TEST(SettingsFile, StoreCreatesTheFile) {
@@ -160,7 +164,7 @@ TEST(SettingsFile, StoreCreatesTheFile) {
     storeSettings(files, path, Settings{});
     EXPECT_EQ(stringOf(files.readFile(path)),
               "[ActiveLists]\nText=25\nBitmap=10\nMetaFile=20\nOther=10\n\n"
-              "[General]\nToolTips=1\nDayTips=1\n");
+              "[General]\nToolTips=1\nDayTips=1\nKeepClipboard=1\n");
 }
 
 TEST(SettingsFile, StoreFailsOnFullDiskAndLeavesTheFile) {
