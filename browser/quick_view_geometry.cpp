@@ -1,8 +1,13 @@
 #include "browser/quick_view_geometry.h"
 
+#include "browser/fit_geometry.h"
 #include "store/utf8.h"
 
 namespace corvanta {
+
+Extent pictureQuickViewPanel(Extent picture, Extent screen) {
+    return fitWithin(picture, {screen.width - kQuickViewShadow, screen.height - kQuickViewShadow});
+}
 
 Extent hexDumpQuickViewPanel(int firstLineWidth) {
     return {firstLineWidth + 6, 200};

@@ -21,10 +21,10 @@ inline constexpr Extent kTextQuickViewPanel{300, 160};
 // A text quick view shows at most this many bytes of the text.
 inline constexpr std::size_t kTextQuickViewMaxBytes = 2047;
 
-// A picture's panel is the picture's own size (the panel has a single-line border).
-inline Extent pictureQuickViewPanel(Extent picture) {
-    return picture;
-}
+// A picture's panel is the picture's own size (the panel has a single-line border); a
+// picture whose popup would be larger than the screen is scaled down, keeping its aspect,
+// so that the popup with its shadow fits the screen.
+Extent pictureQuickViewPanel(Extent picture, Extent screen);
 
 // The hex dump's panel: its first line's width in the popup's font plus 6 pixels (6 for a
 // dump without lines), 200 pixels high.

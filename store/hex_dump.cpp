@@ -5,8 +5,9 @@
 namespace corvanta {
 namespace {
 
+// DEL (7F) is a control byte like those below 32; 80 is the euro sign of the view's code page.
 bool shownAsItself(std::uint8_t b) {
-    return b >= 32 && b <= 128;
+    return (b >= 32 && b < 127) || b == 128;
 }
 
 }  // namespace

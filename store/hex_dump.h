@@ -18,9 +18,9 @@ inline constexpr std::size_t kHexDumpMaxBytes = kHexDumpBytesPerLine * kHexDumpM
 
 // The lines of the dump of the first 320 bytes of data. A line is, per byte, two uppercase
 // hex digits and a blank, then two blanks, then one character per byte: the byte itself for
-// the values 32 to 128, else '.'. The last line of a length that is not a multiple of 16 is
-// not padded. No data gives no lines. The character column holds the raw bytes (0x80 is not
-// UTF-8 on its own); the view decides how to show them.
+// the values 32 to 126 and 128, else '.' (also for DEL, 127). The last line of a length that is not
+// a multiple of 16 is not padded. No data gives no lines. The character column holds the raw bytes
+// (0x80 is not UTF-8 on its own); the view decides how to show them.
 std::vector<std::string> BuildHexDump(std::span<const std::uint8_t> data);
 
 // The dump of an item's data, read from its file or memory (throws FileError); only the bytes

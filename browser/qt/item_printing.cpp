@@ -1,12 +1,16 @@
 #include "browser/qt/item_printing.h"
 
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
+#include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "browser/fit_geometry.h"
 #include "browser/qt/item_rendering.h"
 #include "store/file_system.h"
 #include "store/picture_clip_item.h"
@@ -56,11 +60,40 @@ PrintOutcome printText(TTextClipItem& item, QPrinter& printer) {
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(10);
     painter.setFont(font);
-    // One character height from line to line, each line's top at its y.
-    const int h = -painter.fontInfo().pixelSize();
-    const int ascent = painter.fontMetrics().ascent();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        painter.drawText(QPoint(0, static_cast<int>(i) * -h + ascent), lines[i]);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int lineHeight = metrics.height();
+    const int ascent = metrics.ascent();
+    // The painter draws into the printable area of the page; a line too long for its width
+    // wraps (between words where it can), and lines flow on to further pages.
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int width = std::max(area.width(), 1);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int y = 0;
+    const auto put = [&](const QString& text) {
+        if (y > 0 && y + lineHeight > area.height()) {
+            printer.newPage();
+            y = 0;
+        }
+        painter.drawText(QPoint(0, y + ascent), text);
+        y += lineHeight;
+    };
+    for (const QString& line : lines) {
+        if (line.isEmpty()) {
+            put(line);
+            continue;
+        }
+        QTextLayout layout(line, font, &printer);
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine())
+            row.setLineWidth(width);
+        layout.endLayout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine row = layout.lineAt(i);
+            put(line.mid(row.textStart(), row.textLength()));
+        }
+    }
     painter.end();
     return PrintOutcome::Printed;
 }
@@ -74,7 +107,12 @@ PrintOutcome printPicture(TPictureClipItem& item, QPrinter& printer, PictureIo& 
     if (!picture)
         throw FileError("Cannot open file " + path, "");
     const Extent size = pictureExtent(*picture);
-    const QRectF target(0, 0, std::lround(size.width * xs), std::lround(size.height * ys));
+    // The size it has on the screen, made smaller when that does not fit the printable area.
+    const Extent physical{static_cast<int>(std::lround(size.width * xs)),
+                          static_cast<int>(std::lround(size.height * ys))};
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const Extent printed = fitWithin(physical, {area.width(), area.height()});
+    const QRectF target(0, 0, printed.width, printed.height);
     printer.setDocName(QString::fromLatin1(kGraphicPrintTitle));
     QPainter painter;
     if (!painter.begin(&printer))

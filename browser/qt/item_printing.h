@@ -1,5 +1,7 @@
 // Printing a text or picture item on a QPrinter: the text line by line from the top left
-// corner of the first page, a picture at the physical size it has on the screen.
+// corner of the printable area, wrapped at its width and flowing over as many pages as it
+// needs; a picture at the physical size it has on the screen, scaled down (keeping its
+// aspect) when that is larger than the printable area.
 #pragma once
 
 #include <QString>

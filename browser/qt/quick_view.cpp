@@ -14,11 +14,12 @@
 namespace corvanta {
 namespace {
 
-// A picture drawn at its own size from the top left corner.
+// A picture drawn at the size it is shown at (its own, or smaller to fit the screen) from
+// the top left corner.
 class PictureControl : public QWidget {
 public:
-    PictureControl(const Picture& picture, QWidget* parent)
-        : QWidget(parent), picture_(picture), extent_(pictureExtent(picture)) {}
+    PictureControl(const Picture& picture, Extent shown, QWidget* parent)
+        : QWidget(parent), picture_(picture), extent_(shown) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -171,8 +172,9 @@ void TfQuickView::showPicture(TClipItem& item) {
         throw FileError("Cannot open file " + path, "");
     Tablet->setFrameShape(QFrame::Box);
     Tablet->setLineWidth(1);
-    control_ = new PictureControl(*picture_, Tablet);
-    place(pictureQuickViewPanel(pictureExtent(*picture_)));
+    const Extent panel = pictureQuickViewPanel(pictureExtent(*picture_), screenExtent());
+    control_ = new PictureControl(*picture_, panel, Tablet);
+    place(panel);
 }
 
 void TfQuickView::showGeneral(TGeneralClipItem& item) {
@@ -194,12 +196,21 @@ void TfQuickView::showGeneral(TGeneralClipItem& item) {
     place(hexDumpQuickViewPanel(firstLineWidth));
 }
 
-void TfQuickView::place(Extent panel) {
-    const QPoint globalPointer = pointer_;
-    QScreen* screen = QGuiApplication::screenAt(globalPointer);
+QRect TfQuickView::screenArea() const {
+    QScreen* screen = QGuiApplication::screenAt(pointer_);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    return screen ? screen->geometry() : QRect(0, 0, 640, 480);
+}
+
+Extent TfQuickView::screenExtent() const {
+    const QRect area = screenArea();
+    return {area.width(), area.height()};
+}
+
+void TfQuickView::place(Extent panel) {
+    const QPoint globalPointer = pointer_;
+    const QRect area = screenArea();
     const Point pointer{globalPointer.x() - area.left(), globalPointer.y() - area.top()};
     Rect r = placeQuickView(pointer, panel, {area.width(), area.height()});
     r = {r.Left + area.left(), r.Top + area.top(), r.Right + area.left(), r.Bottom + area.top()};

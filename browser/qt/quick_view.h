@@ -56,6 +56,9 @@ private:
     void showPicture(TClipItem& item);
     void showGeneral(TGeneralClipItem& item);
     void place(Extent panel);
+    // The screen under the pointer (the primary one when none is).
+    QRect screenArea() const;
+    Extent screenExtent() const;
 
     PictureIo& pictures_;
     QWidget* control_ = nullptr;
@@ -68,7 +71,7 @@ private:
 };
 
 // The text of a hex dump line as the popup shows it: each byte as the character of that
-// code in Windows-1252 (the bytes shown as themselves are 32 to 128).
+// code in Windows-1252 (the bytes shown as themselves are 32 to 126 and 128).
 QString hexDumpLineText(const std::string& line);
 
 }  // namespace corvanta

@@ -77,6 +77,11 @@ bool X11Shell::sendMessage(std::uint32_t window, std::uint32_t msg, std::uint32_
     return !trap.failed();
 }
 
+std::string X11Shell::serverVersion() {
+    const char* vendor = ServerVendor(d_->dpy);
+    return std::string(vendor ? vendor : "") + " " + std::to_string(VendorRelease(d_->dpy));
+}
+
 bool X11Shell::windowManagerRunning() {
     const Window w = d_->checkWindowOf(DefaultRootWindow(d_->dpy));
     return w != None && d_->checkWindowOf(w) == w;

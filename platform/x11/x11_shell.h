@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace corvanta {
 
@@ -33,6 +34,8 @@ public:
     bool sendMessage(std::uint32_t window, std::uint32_t msg, std::uint32_t wParam,
                      std::uint32_t lParam);
 
+    // The X server's vendor and release number, as the about box names it.
+    std::string serverVersion();
     // Whether a window manager runs now: the root's _NET_SUPPORTING_WM_CHECK names a window
     // that names itself (a window manager that ended leaves the root's property behind).
     bool windowManagerRunning();

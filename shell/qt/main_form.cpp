@@ -118,6 +118,11 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     browser_->install(*this);
     browser_->setShowToolTips(toolTips_);
     connectBrowser();
+    dialogs_ = std::make_unique<BrowserDialogs>();
+    dialogs_->install(
+        program, *browser_,
+        [this](SecondaryWindow kind, QWidget* window) { registerSecondaryWindow(kind, window); },
+        [this] { return x11_.serverVersion(); });
     multi_.onFormShow = [this] {
         if (program_)
             program_->fMultiFormShow();

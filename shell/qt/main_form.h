@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "browser/qt/browser_dialogs_form.h"
 #include "browser/qt/browser_window.h"
 #include "browser/qt/nickname_form.h"
 #include "help/qt/help_window.h"
@@ -105,6 +106,8 @@ private:
     std::map<SecondaryWindow, QPointer<QWidget>> secondary_;
     std::unique_ptr<HoldingMessages> boxes_;
     std::unique_ptr<BrowserUi> browser_;
+    // Application Profile, Preferences, Clip Item Information and the about box.
+    std::unique_ptr<BrowserDialogs> dialogs_;
     std::unique_ptr<HelpWindow> help_;
     bool toolTips_ = true;
     bool focusPending_ = false;

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 
 #include "browser/qt/item_printing.h"
@@ -78,6 +80,77 @@ private slots:
                 nonEmpty << line.trimmed();
         QCOMPARE(nonEmpty, (QStringList{"First line", "Second line", "Fourth line"}));
         QCOMPARE(pdfTitle(pdf), QString::fromLatin1(kTextPrintTitle));
+    }
+
+    void longTextFlowsOverPagesAndLongLinesWrap() {
+        struct Case {
+            const char* name;
+            std::string text;
+            QString last;  // the text's end, on the last page
+            int minPages;
+        };
+        std::string lines;
+        for (int i = 1; i <= 300; ++i)
+            lines += "Line number " + std::to_string(i) + "\r\n";
+        // 3,000 characters without a break: words of nine letters and a blank.
+        std::string words;
+        for (int i = 0; i < 300; ++i)
+            words += "abcdefgh" + std::string(1, static_cast<char>('a' + i % 26)) + " ";
+        const Case cases[] = {
+            {"300 lines", lines, QStringLiteral("Line number 300"), 4},
+            {"a 3000-character line", words, QStringLiteral("abcdefghn"), 1},
+            {"one word of 3000 letters", std::string(3000, 'w'), QStringLiteral("www"), 1},
+        };
+        for (const Case& c : cases) {
+            TTextClipItem* item = f->addText(1, c.text);
+            const QString pdf = QString::fromStdString(f->dir.file("long.pdf"));
+            QFile::remove(pdf);
+            QPrinter printer(QPrinter::HighResolution);
+            toPdf(printer, pdf);
+            QCOMPARE(printItem(*item, printer, f->pictures), PrintOutcome::Printed);
+            const QString text = run(CORVANTA_PDFTOTEXT, {pdf, QStringLiteral("-")});
+            const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            QVERIFY2(pages.size() >= c.minPages, c.name);
+            QVERIFY2(pages.last().trimmed().endsWith(c.last), c.name);
+            // Nothing is lost: every character of the text is on the pages, in order.
+            QString printed = text;
+            printed.remove(QRegularExpression(QStringLiteral("\\s")));
+            QString expected = QString::fromStdString(c.text);
+            expected.remove(QRegularExpression(QStringLiteral("\\s")));
+            QVERIFY2(printed == expected, c.name);
+        }
+        // Every line of 300 is there once, the first on the first page.
+        TTextClipItem* item = f->addText(1, lines);
+        const QString pdf = QString::fromStdString(f->dir.file("lines.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        toPdf(printer, pdf);
+        printItem(*item, printer, f->pictures);
+        const QString text =
+            run(CORVANTA_PDFTOTEXT, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.split(QLatin1Char('\f')).first().contains(QStringLiteral("Line number 1\n")));
+        for (int i = 1; i <= 300; ++i)
+            QVERIFY(text.contains(QStringLiteral("Line number %1\n").arg(i)));
+    }
+
+    void pictureLargerThanThePageIsScaledToFit() {
+        TPictureClipItem* item = f->addBitmap(1, solidImage(1000, 800, Qt::red));
+        const QString pdf = QString::fromStdString(f->dir.file("large.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        toPdf(printer, pdf);
+        const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Inch);
+        QCOMPARE(printItem(*item, printer, f->pictures), PrintOutcome::Printed);
+        const QStringList rows = run(CORVANTA_PDFIMAGES, {QStringLiteral("-list"), pdf})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 3);
+        const QStringList columns = rows[2].simplified().split(QLatin1Char(' '));
+        const double xppi = columns[12].toDouble();
+        const double yppi = columns[13].toDouble();
+        // At the screen's size it would pass the page's edge; printed, it fits the printable
+        // width exactly and keeps its aspect.
+        QVERIFY(1000.0 / screenDpiX() > printable.width());
+        QVERIFY(std::abs(1000.0 / xppi - printable.width()) < 0.05);
+        QVERIFY(800.0 / yppi <= printable.height());
+        QVERIFY(std::abs(xppi - yppi) <= 1.0);
     }
 
     void textOfMoreThan32760BytesIsRefused() {

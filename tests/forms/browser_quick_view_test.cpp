@@ -124,8 +124,9 @@ private slots:
         QCOMPARE(lines.size(), std::size_t{2});
         QCOMPARE(memoText(popup),
                  hexDumpLineText(lines[0]) + QLatin1Char('\n') + hexDumpLineText(lines[1]));
-        QVERIFY(memoText(popup).endsWith(QStringLiteral("7F 80 81   ") + QChar(0x7F) +
-                                         QChar(0x20AC) + QLatin1Char('.')));
+        // DEL is a control byte: a dot, like the bytes below 32.
+        QVERIFY(memoText(popup).endsWith(QStringLiteral("7F 80 81   .") + QChar(0x20AC) +
+                                         QLatin1Char('.')));
         const QFontMetrics dumpFont(popup.quickViewControl()->font());  // fixed pitch
         QCOMPARE(dumpFont.horizontalAdvance(QStringLiteral("iiii")),
                  dumpFont.horizontalAdvance(QStringLiteral("WWWW")));
@@ -169,6 +170,29 @@ private slots:
         popup.showAt(screen.topLeft() + QPoint(100, 50));
         QCOMPARE(popup.geometry().topLeft(), screen.topLeft() + QPoint(115, 65));
         popup.hideView();
+    }
+
+    void pictureLargerThanTheScreenIsScaledToFitIt() {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        // Twice as wide as the screen and as high as it.
+        TPictureClipItem* big =
+            f->addBitmap(1, solidImage(screen.width() * 2, screen.height(), Qt::darkGreen));
+        f->show();
+        TfQuickView& popup = *f->ui->fQuickView;
+        popup.QuickViewItem = big;
+        popup.showAt(screen.topLeft() + QPoint(50, 50));
+        const QRect placed = popup.geometry();
+        popup.hideView();
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+        // The aspect is kept: the panel is twice as wide as it is high.
+        const int panelWidth = placed.width() - 16;
+        const int panelHeight = placed.height() - 16;
+        QCOMPARE(panelWidth, screen.width() - 16);
+        QVERIFY(std::abs(panelWidth - 2 * panelHeight) <= 2);
     }
 
     void shadowDarkensEveryOtherPixelOfTheMargin() {

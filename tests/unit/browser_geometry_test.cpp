@@ -117,7 +117,12 @@ TEST(BrowserQuickViewGeometry, KeepsPopupOnScreen) {
 
 TEST(BrowserQuickViewGeometry, PanelsAndShadow) {
     EXPECT_EQ(kTextQuickViewPanel, (Extent{300, 160}));
-    EXPECT_EQ(pictureQuickViewPanel({640, 480}), (Extent{640, 480}));
+    EXPECT_EQ(pictureQuickViewPanel({640, 480}, {1024, 768}), (Extent{640, 480}));
+    // A picture larger than the screen is scaled down, keeping its aspect, so that the popup
+    // and its shadow fit: 2000 x 1000 on a 1016 x 760 screen leaves 1000 x 744 for the panel.
+    EXPECT_EQ(pictureQuickViewPanel({2000, 1000}, {1016, 760}), (Extent{1000, 500}));
+    EXPECT_EQ(pictureQuickViewPanel({800, 1600}, {1016, 760}), (Extent{372, 744}));
+    EXPECT_EQ(pictureQuickViewPanel({1008, 744}, {1024, 760}), (Extent{1008, 744}));
     EXPECT_EQ(hexDumpQuickViewPanel(528), (Extent{534, 200}));
     EXPECT_EQ(hexDumpQuickViewPanel(0), (Extent{6, 200}));
     // A hex dump popup near the bottom right corner: 550 by 216.

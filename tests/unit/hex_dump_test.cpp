@@ -68,15 +68,14 @@ TEST(HexDump, ShowsAtMostTwentyLinesOf320Bytes) {
     EXPECT_EQ(lines.back(), "30 31 32 33 34 35 36 37 38 39 3A 3B 3C 3D 3E   0123456789:;<=>");
 }
 
-TEST(HexDump, BytesFrom32To128StandForThemselves) {
+TEST(HexDump, PrintableBytesStandForThemselvesAndDelIsADot) {
     struct Case {
         std::uint8_t byte;
         std::string line;
     };
     const Case cases[] = {
-        {0x00, "00   ."}, {0x1F, "1F   ."},    {0x20, "20    "},    {0x41, "41   A"},
-        {0x7E, "7E   ~"}, {0x7F, "7F   \x7F"}, {0x80, "80   \x80"}, {0x81, "81   ."},
-        {0xAB, "AB   ."}, {0xFF, "FF   ."},
+        {0x00, "00   ."}, {0x1F, "1F   ."},    {0x20, "20    "}, {0x41, "41   A"}, {0x7E, "7E   ~"},
+        {0x7F, "7F   ."}, {0x80, "80   \x80"}, {0x81, "81   ."}, {0xAB, "AB   ."}, {0xFF, "FF   ."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BuildHexDump(Bytes{c.byte}), Lines{c.line}) << int(c.byte);
