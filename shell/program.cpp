@@ -344,6 +344,30 @@ void Program::bbNicknameClick(NicknameForm& form) {
     }
 }
 
+void Program::bbZoomClick(const std::function<bool(TClipItem&)>& edit) {
+    if (!running())
+        return;
+    TClipItem* item = ports_.activationUi.SelectedItem();
+    if (!item)
+        return;
+    ItemHold hold(state_.Holds);
+    bool changed = false;
+    try {
+        changed = edit(*item);
+    } catch (const FileError& e) {
+        messages_.show(describe(e), MessageType::Error, MessageButtons::Ok);
+        return;
+    }
+    if (!changed)
+        return;
+    state_.IndexChanged = true;
+    if (journal_) {
+        if (std::optional<ItemPlace> at = findItem(store_, item))
+            journal_->itemChanged(at->page, at->node, *item);
+    }
+    ports_.activationUi.RefreshLists();
+}
+
 void Program::showCaptureProblem() {
     // Only the box the engine posted, once (the message may come from elsewhere
     // too).

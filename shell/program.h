@@ -222,6 +222,10 @@ public:
     // refreshed. The dialog holds the item: captures made while it is open trim
     // the Active Lists after it.
     void bbNicknameClick(NicknameForm& form);
+    // bbZoom and mEditItem: edit opens the selected item (a text in the editor); when it
+    // reports a change the item is journaled, the index marked changed and the lists
+    // refreshed. The item is held while edit runs; a file error is shown in a box.
+    void bbZoomClick(const std::function<bool(TClipItem&)>& edit);
     // The table of shortcut letters in use, built from the whole store, to the
     // hook library. Commands that delete items call it as well, so that a deleted
     // item's letter is free at once.

@@ -118,6 +118,14 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     browser_->install(*this);
     browser_->setShowToolTips(toolTips_);
     connectBrowser();
+    // The text editor and the template dialogs; every text pastes through the entry dialog.
+    editor_ = std::make_unique<EditorForms>(
+        env, *boxes_, program.state().Holds,
+        [this](SecondaryWindow kind, QWidget* window) { registerSecondaryWindow(kind, window); });
+    browser_->hooks.bbZoomClick = [this] {
+        if (program_)
+            program_->bbZoomClick([this](TClipItem& item) { return editor_->editItem(item); });
+    };
     dialogs_ = std::make_unique<BrowserDialogs>();
     dialogs_->install(
         program, *browser_,

@@ -15,6 +15,7 @@
 #include "browser/qt/browser_dialogs_form.h"
 #include "browser/qt/browser_window.h"
 #include "browser/qt/nickname_form.h"
+#include "editor/qt/editor_forms.h"
 #include "help/qt/help_window.h"
 #include "platform/x11/x11_shell.h"
 #include "shell/activation.h"
@@ -106,6 +107,7 @@ private:
     std::map<SecondaryWindow, QPointer<QWidget>> secondary_;
     std::unique_ptr<HoldingMessages> boxes_;
     std::unique_ptr<BrowserUi> browser_;
+    std::unique_ptr<EditorForms> editor_;
     // Application Profile, Preferences, Clip Item Information and the about box.
     std::unique_ptr<BrowserDialogs> dialogs_;
     std::unique_ptr<HelpWindow> help_;
