@@ -63,7 +63,7 @@ std::vector<std::string> aboutLines(const AboutFacts& facts) {
     lines.push_back("Memory available: " +
                     (facts.memoryKiB ? grouped(*facts.memoryKiB) + " KB" : std::string("unknown")));
     if (!facts.toolkit.empty())
-        lines.push_back("Qt: " + facts.toolkit);
+        lines.push_back("Qt " + facts.toolkit);
     if (!facts.xServer.empty())
         lines.push_back("X server: " + facts.xServer);
     return lines;

@@ -16,7 +16,7 @@ inline constexpr const char* kProductLine = "Corvanta Release 1.0e";
 struct AboutFacts {
     std::string processor;                   // model name, else the architecture
     std::optional<std::uint64_t> memoryKiB;  // memory available for new programs
-    std::string toolkit;                     // "Qt 6.4.2"
+    std::string toolkit;                     // the Qt version, "6.4.2"
     std::string xServer;                     // vendor and release, "" when unknown
 };
 
@@ -27,7 +27,7 @@ std::optional<std::uint64_t> availableMemoryKiB(std::string_view meminfo);
 std::string processorModel(std::string_view cpuinfo);
 
 // The product line, then "Processor: ...", "Memory available: <n> KB" (with thousands
-// separated by commas, "unknown" without a figure), "Qt: ..." and "X server: ..." (left out
+// separated by commas, "unknown" without a figure), "Qt <version>" and "X server: ..." (left out
 // when unknown).
 std::vector<std::string> aboutLines(const AboutFacts& facts);
 

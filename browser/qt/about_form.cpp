@@ -45,7 +45,7 @@ AboutFacts TfAbout::machineFacts(const std::string& xServer) {
     const std::string arch = QSysInfo::currentCpuArchitecture().toStdString();
     facts.processor = facts.processor.empty() ? arch : facts.processor + " (" + arch + ")";
     facts.memoryKiB = availableMemoryKiB(readProcFile("/proc/meminfo"));
-    facts.toolkit = std::string("Qt ") + qVersion();
+    facts.toolkit = qVersion();
     facts.xServer = xServer;
     return facts;
 }

@@ -194,7 +194,7 @@ private slots:
             const QString facts = form.Facts->text();
             QVERIFY2(facts.contains(QStringLiteral("Processor: ")), qPrintable(facts));
             QVERIFY2(facts.contains(QStringLiteral(" KB")), qPrintable(facts));
-            QVERIFY2(facts.contains(QStringLiteral("Qt: Qt 6")), qPrintable(facts));
+            QVERIFY2(facts.contains(QStringLiteral("Qt 6.")), qPrintable(facts));
             QVERIFY2(facts.contains(QStringLiteral("X server: Test Server 42")), qPrintable(facts));
             QTest::mouseClick(form.OKButton, Qt::LeftButton);
         });

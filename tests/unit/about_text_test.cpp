@@ -30,9 +30,9 @@ TEST(AboutText, ReadsAvailableMemoryAndTheProcessorModel) {
 }
 
 TEST(AboutText, ProductLineFirstThenTheFacts) {
-    EXPECT_EQ(aboutLines({"Example CPU", 1234567, "Qt 6.4.2", "The X.Org Foundation 12101007"}),
+    EXPECT_EQ(aboutLines({"Example CPU", 1234567, "6.4.2", "The X.Org Foundation 12101007"}),
               (std::vector<std::string>{"Corvanta Release 1.0e", "Processor: Example CPU",
-                                        "Memory available: 1,234,567 KB", "Qt: Qt 6.4.2",
+                                        "Memory available: 1,234,567 KB", "Qt 6.4.2",
                                         "X server: The X.Org Foundation 12101007"}));
     EXPECT_EQ(aboutLines({"", std::nullopt, "", ""}),
               (std::vector<std::string>{"Corvanta Release 1.0e", "Processor: unknown",
