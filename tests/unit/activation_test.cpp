@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/templates.h"
 #include "shell/activation.h"
 #include "shell/program.h"
 #include "store/general_clip_item.h"
@@ -415,6 +416,43 @@ TEST_F(ActivationTest, PasteOfAnItemWhoseFileIsGoneShowsTheErrorAndTypesNothing)
     EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_FALSE(contains(log, "post 1027"));
     EXPECT_FALSE(state.CaptureSuppressed);
+}
+
+TEST_F(ActivationTest, ATextWhoseFieldValuesAreCancelledIsNotPasted) {
+    // The entry dialog answers from the test: confirmed with a value, or cancelled.
+    struct Entry : TemplateEntryPort {
+        bool confirm = false;
+        bool askValues(const std::vector<std::string>&, std::vector<std::string>& values) override {
+            values.assign(values.size(), "Ann");
+            return confirm;
+        }
+    } entry;
+    TemplateExpander expander(t.clock, t.locale, entry);
+    t.env.textExpansion = &expander;
+    TClipItem* item = addText(TextPage, 1, "Dear \x01Name\x02");
+    item->Shortcut = 'T';
+    views.selected = item;
+    clipboard.offer({{kFormatText, bytesOf("before")}});
+
+    for (bool byShortcut : {false, true}) {
+        SCOPED_TRACE(byShortcut ? "shortcut" : "main window");
+        log.clear();
+        if (byShortcut)
+            activation.PasteByShortcut('T');
+        else
+            activation.PasteSelected(PasteSender::mPasteOnly);
+        EXPECT_FALSE(contains(log, "post 1027"));
+        EXPECT_EQ(clipboardContent(), std::vector<std::string>{"1:before"});
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_FALSE(state.CaptureSuppressed);
+    }
+
+    entry.confirm = true;
+    log.clear();
+    activation.PasteSelected(PasteSender::mPasteOnly);
+    EXPECT_EQ(clipboardContent(), std::vector<std::string>{"1:Dear Ann"});
+    EXPECT_EQ(log.back(), "post 1027");
+    t.env.textExpansion = nullptr;
 }
 
 TEST_F(ActivationTest, PasteByShortcutTakesTheFirstItemInPageAndCategoryOrder) {
