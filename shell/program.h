@@ -270,6 +270,8 @@ public:
     // None before FormCreate has decided the paths.
     Journal* journal() { return journal_.get(); }
     Activation& activation() { return activation_; }
+    // Marks the program's own clipboard writes (the browser's viewer command puts an item).
+    ShellPlatform& platform() { return ports_.platform; }
     NicknameDialog& nicknameDialog() { return nickname_; }
     bool capturing() const { return capturing_; }
     // A close request was granted: the program is ending.

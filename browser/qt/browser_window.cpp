@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "browser/qt/find_dialog.h"
 #include "browser/qt/item_printing.h"
+#include "browser/qt/new_category_form.h"
 #include "browser/qt/toolbar_glyphs.h"
 
 namespace corvanta {
@@ -64,6 +66,7 @@ BrowserUi::BrowserUi(ClipStore& store, StoreEnv& env, MessagePort& messages)
     fQuickView = std::make_unique<TfQuickView>(env.pictures);
     hooks.bbPrintClick = [this] { Print(); };
     hooks.mPrinterSetupClick = [this] { PrinterSetup(); };
+    connectOperations();
 }
 
 BrowserUi::~BrowserUi() {

@@ -22,12 +22,16 @@
 #include <memory>
 #include <vector>
 
+#include "browser/category_operations.h"
+#include "browser/find.h"
+#include "browser/item_export.h"
 #include "browser/print_command.h"
 #include "browser/qt/category_outline.h"
 #include "browser/qt/item_lists.h"
 #include "browser/qt/item_rendering.h"
 #include "browser/qt/quick_view.h"
 #include "browser/qt/thumbnail_grid_view.h"
+#include "browser/store_changes.h"
 #include "browser/views.h"
 #include "shell/capture_views.h"
 #include "shell/message_port.h"
@@ -38,6 +42,9 @@
 class QPrinter;
 
 namespace corvanta {
+
+class TfNewCat;
+class TFindDialog;
 
 // The handlers of the commands. A toolbar button and the menu item of the same command share
 // one hook (named after the button, or after the menu item when there is no button). An
@@ -112,6 +119,17 @@ public:
     // The holds that the print and set-up dialogs take; the program's, so that captures made
     // while they are open do not free the item (without a call: holds of the browser's own).
     void useItemHolds(ItemHolds& holds) { holds_ = &holds; }
+
+    // The store changes and the clipboard that the delete, category, find, save and viewer
+    // commands work with (browser_operations.cpp); before this call they do nothing.
+    // A journal given here is kept by the browser and becomes the changes' journal.
+    void useOperations(StoreChanges changes, OwnClipboard clipboard,
+                       std::unique_ptr<StoreJournal> journal = {});
+    StoreChanges* storeChanges() { return changes_.get(); }
+    // The save dialog and the starter of the clipboard viewer (tests put their own; by
+    // default the platform's file dialog and a detached process).
+    void useSaveDialog(SaveDialog& dialog) { saveDialog_ = &dialog; }
+    void useProgramStarter(ProgramStarter& starter) { starter_ = &starter; }
 
     // Creates the toolbar, the menu (replacing any menu the window had) and the notebook
     // with its pages on the window; the window keeps them. Call once.
@@ -248,6 +266,9 @@ public:
     QHeaderView* FormatListHeader = nullptr;
     ClipListView* OthersList = nullptr;
     std::unique_ptr<TfQuickView> fQuickView;
+    // fNewCat and the find dialog, created with the browser and reused.
+    std::unique_ptr<TfNewCat> fNewCat;
+    std::unique_ptr<TFindDialog> FindDialog;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -276,6 +297,24 @@ private:
     // The status line: the filter while one is typed, else the capture's line.
     void updateStatusLine();
 
+    // The item and category commands (browser_operations.cpp).
+    void connectOperations();
+    void bbDeleteItemClick(DeleteMode mode);
+    void categoryDone(const CategoryOutcome& outcome);
+    void mAddCategoryClick();
+    void mAddSubCategoryClick();
+    void mDeleteCategoryClick();
+    void mClearCategoryClick(bool allFormats);
+    void bbFindClick();
+    void FindDialogFind(const std::string& text, const SearchOptions& options);
+    void bbFindNextClick();
+    void showFound(const FindOutcome& outcome);
+    void bbSaveItemClick();
+    void bbViewClipBoardClick();
+    // The views' rows of TextList and OthersList were changed by an operation: the lists
+    // show them afresh.
+    void listRowsChanged();
+
     ClipStore& store_;
     StoreEnv& env_;
     MessagePort& messages_;
@@ -291,6 +330,13 @@ private:
     bool printerChosen_ = false;
     ItemHolds ownHolds_;
     ItemHolds* holds_ = &ownHolds_;
+    std::unique_ptr<StoreJournal> journal_;
+    std::unique_ptr<StoreChanges> changes_;
+    std::unique_ptr<OwnClipboard> clipboard_;
+    std::unique_ptr<SaveDialog> platformSaveDialog_;
+    std::unique_ptr<ProgramStarter> platformStarter_;
+    SaveDialog* saveDialog_ = nullptr;
+    ProgramStarter* starter_ = nullptr;
     bool showToolTips_ = true;
     bool installed_ = false;
     // The line the capture last reported, empty while captures succeed.

@@ -16,6 +16,8 @@
 
 #include <xcb/xcb.h>
 
+#include "browser/qt/program_operations.h"
+
 namespace corvanta {
 
 TMainform::TMainform(X11Shell& x11) : x11_(x11) {
@@ -126,6 +128,9 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
         if (program_)
             program_->bbZoomClick([this](TClipItem& item) { return editor_->editItem(item); });
     };
+    connectProgramOperations(*browser_, program, env, [this](SecondaryWindow kind, QWidget* w) {
+        registerSecondaryWindow(kind, w);
+    });
     dialogs_ = std::make_unique<BrowserDialogs>();
     dialogs_->install(
         program, *browser_,
