@@ -20,6 +20,12 @@ void makeFixedDialog(QDialog& dialog, const char* objectName, const QString& cap
     dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog.setFixedSize(width, height);
+    // A group's caption sits on its frame's top line, as the designed layouts place their
+    // controls.
+    dialog.setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0px 1px; }"));
 }
 
 void centreOnScreen(QWidget& window) {
