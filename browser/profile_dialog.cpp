@@ -23,7 +23,9 @@ bool comesBefore(const std::string& a, const std::string& b) {
 }  // namespace
 
 void ProfileDialog::open() {
-    undo_ = writeProfiles(list_);
+    undo_.clear();
+    for (const auto& profile : list_.Profiles)
+        undo_.push_back(std::make_unique<TAppProfile>(*profile));
 }
 
 void ProfileDialog::FormShow(const std::string& sourceProgram,
@@ -122,11 +124,8 @@ void ProfileDialog::bbOKClick() {
 }
 
 void ProfileDialog::cancel() {
-    TAppList restored;
-    // The image was written by this list a moment ago; should it not read back whole, the
-    // edited list stays rather than a part of the old one.
-    if (!readProfiles(undo_, restored))
-        list_.Profiles = std::move(restored.Profiles);
+    list_.Profiles = std::move(undo_);
+    undo_.clear();
     lbFormats.clear();
     lbFormatsIndex = -1;
     shownProfile_.reset();

@@ -1,9 +1,10 @@
 // The application profile dialog's state over the live profile list: the program names of
 // the drop-down, the format rows of the chosen profile, the option controls of the selected
-// row, and the undo image taken at opening that Cancel restores.
+// row, and the copy of the list taken at opening that Cancel restores.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "shell/message_port.h"
 #include "shell/shell_state.h"
 #include "store/app_profile.h"
-#include "store/byte_stream.h"
 #include "store/format_names.h"
 
 namespace corvanta {
@@ -41,8 +41,7 @@ public:
     ProfileDialog(TAppList& list, ShellState& state, MessagePort& messages)
         : list_(list), state_(state), messages_(messages) {}
 
-    // The opening command's undo image: the list as it writes itself, before the dialog
-    // shows.
+    // The opening command's undo copy: every profile as it is before the dialog shows.
     void open();
     // Showing: the profile of sourceProgram gets every format now on the clipboard (a new
     // profile is made for it when needed), the drop-down lists every profile, and the source
@@ -80,7 +79,7 @@ private:
     TAppList& list_;
     ShellState& state_;
     MessagePort& messages_;
-    Bytes undo_;
+    std::vector<std::unique_ptr<TAppProfile>> undo_;
     // The profile whose rows are listed, by its place in the list.
     std::optional<std::size_t> shownProfile_;
 };
