@@ -9,9 +9,12 @@
 namespace corvanta {
 
 PreferenceFields preferenceFields(const Settings& settings) {
-    return {std::to_string(settings.TextListLimit), std::to_string(settings.BitmapListLimit),
-            std::to_string(settings.MetafileListLimit), std::to_string(settings.OtherListLimit),
-            settings.ShowToolTips};
+    return {std::to_string(settings.TextListLimit),
+            std::to_string(settings.BitmapListLimit),
+            std::to_string(settings.MetafileListLimit),
+            std::to_string(settings.OtherListLimit),
+            settings.ShowToolTips,
+            settings.KeepClipboard};
 }
 
 std::optional<std::int16_t> listSizeFromText(const std::string& text) {
@@ -35,6 +38,7 @@ std::optional<std::string> applyPreferences(const PreferenceFields& fields, Sett
         *limit = *size;
     }
     settings.ShowToolTips = fields.cbToolTips;
+    settings.KeepClipboard = fields.cbKeepClipboard;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
-// The Preferences dialog's fields over the settings: the four Active List sizes as texts and
-// the tooltip switch, and its OK, which converts the sizes in the order Text, Bitmap,
-// Metafile, Other and stops at the first text that is not an integer.
+// The Preferences dialog's fields over the settings: the four Active List sizes as texts, the
+// tooltip switch and the switch that keeps the clipboard when its program ends, and its OK, which
+// converts the sizes in the order Text, Bitmap, Metafile, Other and stops at the first text that is
+// not an integer.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,10 @@ struct PreferenceFields {
     std::string ebMetafileSize;
     std::string ebOtherSize;
     bool cbToolTips = false;
+    bool cbKeepClipboard = true;
 };
 
-// On show: the four sizes in decimal and the tooltip switch.
+// On show: the four sizes in decimal and the two switches.
 PreferenceFields preferenceFields(const Settings& settings);
 
 // The size a text stands for: an integer text (optional blanks, an optional sign, decimal
@@ -37,9 +39,9 @@ PreferenceFields preferenceFields(const Settings& settings);
 std::optional<std::int16_t> listSizeFromText(const std::string& text);
 
 // OK: each size is converted and stored at once, in the order Text, Bitmap, Metafile,
-// Other; then the tooltip switch. Answers the message of the first text that is not an
+// Other; then the two switches. Answers the message of the first text that is not an
 // integer ("'<text>' is not a valid integer value"): the sizes before it are stored, the
-// others and the switch are not. Nothing when every text converted.
+// others and the switches are not. Nothing when every text converted.
 std::optional<std::string> applyPreferences(const PreferenceFields& fields, Settings& settings);
 
 }  // namespace corvanta

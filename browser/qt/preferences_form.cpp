@@ -37,10 +37,16 @@ TfPrefer::TfPrefer(QWidget* parent) : QDialog(parent) {
 
     GroupFrame = new QGroupBox(QStringLiteral(" General "), this);
     GroupFrame->setObjectName(QStringLiteral("GroupFrame"));
-    GroupFrame->setGeometry(10, 133, 346, 61);
+    // A little taller than designed: it holds two switches, one above the other.
+    GroupFrame->setGeometry(10, 133, 346, 68);
     cbToolTips = new QCheckBox(QStringLiteral("Tooltips On"), GroupFrame);
     cbToolTips->setObjectName(QStringLiteral("cbToolTips"));
-    cbToolTips->move(25 - 10, 162 - 133);
+    cbToolTips->move(25 - 10, 16);
+    cbKeepClipboard =
+        new QCheckBox(QStringLiteral("Keep clipboard when its program ends"), GroupFrame);
+    cbKeepClipboard->setObjectName(QStringLiteral("cbKeepClipboard"));
+    cbKeepClipboard->move(25 - 10, cbToolTips->y() + cbToolTips->sizeHint().height());
+    cbKeepClipboard->adjustSize();  // wider than a widget's first size
 
     SpeedButton1 = contextHelpButton(this, "SpeedButton1", 136, 208);
 
@@ -60,7 +66,8 @@ TfPrefer::TfPrefer(QWidget* parent) : QDialog(parent) {
     setTabOrder(ebBitmapSize, ebMetafileSize);
     setTabOrder(ebMetafileSize, ebOtherSize);
     setTabOrder(ebOtherSize, cbToolTips);
-    setTabOrder(cbToolTips, Button2);
+    setTabOrder(cbToolTips, cbKeepClipboard);
+    setTabOrder(cbKeepClipboard, Button2);
     setTabOrder(Button2, bOK);
 }
 
@@ -75,6 +82,7 @@ bool TfPrefer::execute(Settings& settings, MessagePort& messages,
     ebMetafileSize->setText(QString::fromStdString(f.ebMetafileSize));
     ebOtherSize->setText(QString::fromStdString(f.ebOtherSize));
     cbToolTips->setChecked(f.cbToolTips);
+    cbKeepClipboard->setChecked(f.cbKeepClipboard);
     ebTextSize->setFocus(Qt::OtherFocusReason);
     centreOnScreen(*this);
     const bool ok = exec() == QDialog::Accepted;
@@ -87,9 +95,12 @@ bool TfPrefer::execute(Settings& settings, MessagePort& messages,
 void TfPrefer::bOKClick() {
     if (!settings_)
         return;
-    const PreferenceFields f{ebTextSize->text().toStdString(), ebBitmapSize->text().toStdString(),
+    const PreferenceFields f{ebTextSize->text().toStdString(),
+                             ebBitmapSize->text().toStdString(),
                              ebMetafileSize->text().toStdString(),
-                             ebOtherSize->text().toStdString(), cbToolTips->isChecked()};
+                             ebOtherSize->text().toStdString(),
+                             cbToolTips->isChecked(),
+                             cbKeepClipboard->isChecked()};
     if (const std::optional<std::string> error = applyPreferences(f, *settings_)) {
         messages_->show(*error, MessageType::Error, MessageButtons::Ok);
         return;

@@ -42,6 +42,7 @@ public:
     QLineEdit* ebOtherSize = nullptr;
     QGroupBox* GroupFrame = nullptr;
     QCheckBox* cbToolTips = nullptr;
+    QCheckBox* cbKeepClipboard = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* bOK = nullptr;

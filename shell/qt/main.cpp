@@ -209,6 +209,21 @@ int run() {
             "Corvanta leaves that to it\n",
             stderr);
     }
+    // KeepClipboard changed in Preferences: the manager's part follows within a second.
+    bool managerWanted = program.settings().KeepClipboard;
+    QObject::connect(&timer1, &QTimer::timeout, &notices, [&] {
+        const bool wanted = program.settings().KeepClipboard;
+        if (wanted == managerWanted)
+            return;
+        managerWanted = wanted;
+        if (!wanted)
+            clipboard->stopBeingClipboardManager();
+        else if (!clipboard->becomeClipboardManager())
+            std::fputs(
+                "corvanta: another program is the clipboard manager (CLIPBOARD_MANAGER); "
+                "Corvanta leaves that to it\n",
+                stderr);
+    });
     if (!program.ending())
         QApplication::exec();
 

@@ -140,6 +140,14 @@ private slots:
         QCOMPARE(form.Button2->geometry(), QRect(172, 207, 85, 26));
         QCOMPARE(form.ebBitmapSize->mapTo(&form, QPoint(0, 0)), QPoint(251, 25));
         QCOMPARE(form.cbToolTips->text(), QStringLiteral("Tooltips On"));
+        QCOMPARE(form.cbKeepClipboard->text(),
+                 QStringLiteral("Keep clipboard when its program ends"));
+        // Both switches lie wholly inside their group.
+        const QRect keep(form.cbKeepClipboard->pos(), form.cbKeepClipboard->sizeHint());
+        const QRect tips(form.cbToolTips->pos(), form.cbToolTips->sizeHint());
+        QVERIFY(form.GroupFrame->rect().contains(keep));
+        QVERIFY(!keep.intersects(tips));
+        QVERIFY(form.cbKeepClipboard->width() >= keep.width());
         QVERIFY(!form.SpeedButton1->isEnabled());
         Settings settings;
         testing::ScriptedMessages boxes;
@@ -149,7 +157,9 @@ private slots:
             QVERIFY(form.cbToolTips->isChecked());
             form.ebTextSize->setText(QStringLiteral("40"));
             form.ebMetafileSize->setText(QStringLiteral("lots"));
+            QVERIFY(form.cbKeepClipboard->isChecked());
             form.cbToolTips->setChecked(false);
+            form.cbKeepClipboard->setChecked(false);
             QTest::mouseClick(form.bOK, Qt::LeftButton);
             QVERIFY(form.isVisible());
             QCOMPARE(boxes.shown.size(), std::size_t{1});
@@ -165,6 +175,7 @@ private slots:
         QCOMPARE(writes, 1);
         QCOMPARE(settings.MetafileListLimit, std::int16_t{5});
         QVERIFY(!settings.ShowToolTips);
+        QVERIFY(!settings.KeepClipboard);
     }
 
     void informationShowsTheFacts() {

@@ -141,11 +141,12 @@ TEST_F(ProgramSystemTest, FirstStartWithoutFiles) {
     EXPECT_EQ(clipboard(), std::optional<std::string>(" "));
 
     pressReturnIn(*tips);
-    const std::vector<std::pair<std::string, std::string>> sixKeys = {
-        {"ActiveLists", "Text"},  {"ActiveLists", "Bitmap"}, {"ActiveLists", "MetaFile"},
-        {"ActiveLists", "Other"}, {"General", "ToolTips"},   {"General", "DayTips"}};
+    const std::vector<std::pair<std::string, std::string>> everyKey = {
+        {"ActiveLists", "Text"},     {"ActiveLists", "Bitmap"}, {"ActiveLists", "MetaFile"},
+        {"ActiveLists", "Other"},    {"General", "ToolTips"},   {"General", "DayTips"},
+        {"General", "KeepClipboard"}};
     ASSERT_TRUE(waitFor([&] {
-        return IniFile::parse(readFile(programFile("corvanta.ini"))).keyNames() == sixKeys;
+        return IniFile::parse(readFile(programFile("corvanta.ini"))).keyNames() == everyKey;
     })) << readFile(programFile("corvanta.ini"));
     EXPECT_FALSE(visibleWindow("Corvanta"));
     // Nothing of the main window is to be seen.
@@ -157,7 +158,7 @@ TEST_F(ProgramSystemTest, FirstStartWithoutFiles) {
     const std::string ini = readFile(programFile("corvanta.ini"));
     EXPECT_EQ(ini,
               "[ActiveLists]\nText=25\nBitmap=10\nMetaFile=20\nOther=10\n\n[General]\n"
-              "ToolTips=1\nDayTips=1\n");
+              "ToolTips=1\nDayTips=1\nKeepClipboard=1\n");
 }
 
 TEST_F(ProgramSystemTest, CapturesWhatTheDefaultProfileAsksForFromTheActiveProgram) {

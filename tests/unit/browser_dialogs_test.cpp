@@ -246,6 +246,14 @@ TEST(Preferences, ConversionStopsAtTheFirstBadTextInTheOrderTextBitmapMetafileOt
          {"2147483648", "1", "1", "1", true},
          "'2147483648' is not a valid integer value",
          start},
+        {"keep clipboard off",
+         {"25", "10", "20", "10", true, false},
+         std::nullopt,
+         {25, 10, 20, 10, true, true, false}},
+        {"a bad text keeps the clipboard switch",
+         {"x", "10", "20", "10", true, false},
+         "'x' is not a valid integer value",
+         start},
     };
     for (const PreferenceCase& c : cases) {
         Settings s = start;
@@ -261,6 +269,8 @@ TEST(Preferences, FieldsShowTheSettingsInDecimal) {
     EXPECT_EQ(f.ebMetafileSize, "300");
     EXPECT_EQ(f.ebOtherSize, "7");
     EXPECT_FALSE(f.cbToolTips);
+    EXPECT_TRUE(f.cbKeepClipboard);
+    EXPECT_FALSE(preferenceFields(Settings{25, 10, 20, 10, true, true, false}).cbKeepClipboard);
     Settings same{-3, 10, 300, 7, true, true};
     ASSERT_EQ(applyPreferences(preferenceFields(Settings{25, 10, 20, 10, true, false}), same),
               std::nullopt);
