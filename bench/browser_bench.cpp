@@ -8,12 +8,17 @@
 //     30 ms each);
 //   - a Bitmaps category of 300 bitmaps of 1000 x 1000 pixels in real .bmp item files: the
 //     paint of one screen of thumbnails with nothing drawn before, and a scroll by a page
-//     (goal: under 100 ms each).
+//     (goal: under 100 ms each);
+//   - with 100,000 texts in 20 categories, the selected one holding 10,000: a reorder drop
+//     in its TextList (the mouse released over another row: the move, its journal records in
+//     the program's journal file, the refill and repaint; goal: under 5 ms), and a drop onto
+//     a category node.
 // Prints the median of several runs of each.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -23,10 +28,13 @@
 #include <vector>
 
 #include "browser/qt/browser_window.h"
+#include "browser/qt/drag_drop.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/qt_picture_io.h"
+#include "store/journal.h"
 #include "store/picture_clip_item.h"
 #include "store/text_clip_item.h"
+#include "tests/fakes/browser_fakes.h"
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/fake_env.h"
 #include "tests/fakes/scripted_messages.h"
@@ -212,6 +220,85 @@ void thumbnails() {
     report("the same screen again (drawn before)", cached, 100);
 }
 
+// One mouse event of the left button in a list's viewport, at the middle of a row.
+void mouse(ClipListView& list, QEvent::Type type, QPoint at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(list.viewport()->mapToGlobal(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &event);
+}
+
+QPoint rowMiddle(ClipListView& list, int row) {
+    return list.visualRect(list.model()->index(row, 0)).center();
+}
+
+void drops() {
+    Bench b;
+    const int big = 5;  // the category of 10,000 texts
+    for (int n = 2; n <= 20; ++n)
+        b.store.addCategory("Category " + std::to_string(n));
+    for (int n = 1; n <= 20; ++n) {
+        TClipStringList& list = b.store.page(TextPage).node(n).list;
+        const int count = n == big ? 10000 : 90000 / 19 + (n <= 90000 % 19 ? 1 : 0);
+        for (int i = 0; i < count; ++i) {
+            std::string text = "Clip " + std::to_string(n) + "." + std::to_string(i) + " words";
+            list.append(TTextClipItem::CreateFromBlock(b.env, text + '\0', "Editor", "editor",
+                                                       739000.5, 0));
+        }
+    }
+    ShellState state;
+    testing::MarkingPlatform platform;
+    Journal journal(b.files, b.dir.file(kJournalFileName), nullptr);
+    b.show();
+    b.ui->useOperations(StoreChanges{b.store, state, &journal, [] {}, [] {}},
+                        OwnClipboard{state, platform, b.clip});
+    b.ui->views().selectedNode[TextPage] = big;
+    b.ui->outline(TextPage)->selectNode(big);
+    b.ui->FillTextList();
+    b.ui->focusItemView();
+    QApplication::processEvents();
+    ClipListView& list = *b.ui->TextList;
+    CategoryOutline& outline = *b.ui->outline(TextPage);
+    // Picks row 0 up and moves the mouse past the drag distance.
+    auto pickUp = [&] {
+        const QPoint from = rowMiddle(list, 0);
+        mouse(list, QEvent::MouseButtonPress, from);
+        mouse(list, QEvent::MouseMove, from + QPoint(0, QApplication::startDragDistance() + 1));
+    };
+    std::vector<double> reorder, ontoNode;
+    for (int i = 0; i < 15; ++i) {
+        pickUp();
+        const QPoint to = rowMiddle(list, 9);
+        mouse(list, QEvent::MouseMove, to);
+        reorder.push_back(millisecondsOf([&] {
+            mouse(list, QEvent::MouseButtonRelease, to);
+            paint(list);
+        }));
+    }
+    const std::size_t before = b.store.page(TextPage).node(big).list.size();
+    for (int i = 0; i < 15; ++i) {
+        pickUp();
+        // Onto node 3, a category in view in the outline beside the list.
+        const QRect node = outline.visualItemRect(outline.itemOfNode(3));
+        const QPoint to = list.viewport()->mapFromGlobal(
+            outline.viewport()->mapToGlobal(node.isValid() ? node.center() : QPoint(10, 10)));
+        mouse(list, QEvent::MouseMove, to);
+        ontoNode.push_back(millisecondsOf([&] {
+            mouse(list, QEvent::MouseButtonRelease, to);
+            paint(list);
+        }));
+    }
+    const std::size_t after = b.store.page(TextPage).node(big).list.size();
+    std::printf(
+        "drops in a TextList of 10,000 rows, 100,000 texts in 20 categories "
+        "(%zu moved onto a node, %llu journal bytes):\n",
+        before - after, static_cast<unsigned long long>(journal.bytesWritten()));
+    report("  reorder drop (row 0 onto row 9)", reorder, 5);
+    report("  drop onto a category node", ontoNode, 5);
+}
+
 }  // namespace
 }  // namespace corvanta
 
@@ -223,5 +310,6 @@ int main(int argc, char** argv) {
     corvanta::textFilter(0);
     corvanta::textFilter(static_cast<int>(corvanta::kFilterFileTexts));
     corvanta::thumbnails();
+    corvanta::drops();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "browser/qt/drag_drop.h"
 #include "browser/qt/find_dialog.h"
 #include "browser/qt/item_printing.h"
 #include "browser/qt/new_category_form.h"
@@ -109,6 +110,7 @@ void BrowserUi::install(QMainWindow& mainform) {
 
     mainform.installEventFilter(this);
     FormatPanel->installEventFilter(this);
+    dragDrop_ = std::make_unique<BrowserDragHandler>(*this);
     for (ThumbnailGridView* g : {BitMapGrid, MetaFileGrid})
         g->viewport()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

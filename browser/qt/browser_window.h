@@ -43,6 +43,8 @@ class QPrinter;
 
 namespace corvanta {
 
+class BrowserDragHandler;
+
 class TfNewCat;
 class TFindDialog;
 
@@ -270,10 +272,14 @@ public:
     std::unique_ptr<TfNewCat> fNewCat;
     std::unique_ptr<TFindDialog> FindDialog;
 
+    // Drag and drop in the item views (drag_drop.cpp).
+    BrowserDragHandler& dragDrop() { return *dragDrop_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class BrowserDragHandler;
     void buildButtonBar();
     void buildMenu(QMainWindow& mainform);
     void buildPages();
@@ -341,6 +347,7 @@ private:
     bool installed_ = false;
     // The line the capture last reported, empty while captures succeed.
     std::string captureLine_;
+    std::unique_ptr<BrowserDragHandler> dragDrop_;
 };
 
 }  // namespace corvanta
