@@ -2,13 +2,16 @@
 // with fNewCat and their warning boxes, Find with its dialog and Find Next, Save to File and
 // View Using Clipboard Viewer. The operations are the core's; these handlers collect the
 // input, run them and show the result in the outlines and lists.
+#include <QDesktopServices>
 #include <QTreeWidgetItem>
+#include <QUrl>
 
 #include "browser/item_operations.h"
 #include "browser/qt/browser_window.h"
 #include "browser/qt/find_dialog.h"
 #include "browser/qt/new_category_form.h"
 #include "browser/qt/save_file_dialog.h"
+#include "store/picture_clip_item.h"
 
 namespace corvanta {
 namespace {
@@ -33,6 +36,9 @@ void BrowserUi::connectOperations() {
     platformStarter_ = std::make_unique<DetachedProgramStarter>();
     saveDialog_ = platformSaveDialog_.get();
     starter_ = platformStarter_.get();
+    openWithAssociatedProgram = [](const std::string& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    };
 
     hooks.bbDeleteClick = [this] { bbDeleteItemClick(DeleteMode::AllFormats); };
     hooks.mDelThisClick = [this] { bbDeleteItemClick(DeleteMode::OnlyThisFormat); };
@@ -157,6 +163,19 @@ void BrowserUi::bbSaveItemClick() {
 void BrowserUi::bbViewClipBoardClick() {
     if (clipboard_ && starter_)
         corvanta::bbViewClipBoardClick(SelectedItem(), *clipboard_, *starter_, messages_);
+}
+
+bool BrowserUi::openSelectedPicture() {
+    auto* picture = dynamic_cast<TPictureClipItem*>(SelectedItem());
+    if (!picture)
+        return false;
+    const std::optional<std::string> path = picture->FilePath();
+    if (!path || !openWithAssociatedProgram || !openWithAssociatedProgram(*path)) {
+        messages_.show("Corvanta could not open the picture's file " + path.value_or("") +
+                           " with the program the desktop associates with it.",
+                       MessageType::Error, MessageButtons::Ok);
+    }
+    return true;
 }
 
 }  // namespace corvanta

@@ -132,6 +132,12 @@ public:
     // default the platform's file dialog and a detached process).
     void useSaveDialog(SaveDialog& dialog) { saveDialog_ = &dialog; }
     void useProgramStarter(ProgramStarter& starter) { starter_ = &starter; }
+    // bbZoom and mEditItem on a picture: its item file opens with the program the desktop
+    // associates with it (a box when that fails). False when the selected item is no
+    // picture (a text goes to the editor).
+    bool openSelectedPicture();
+    // Opens a file with its associated program; tests record the path instead.
+    std::function<bool(const std::string& path)> openWithAssociatedProgram;
 
     // Creates the toolbar, the menu (replacing any menu the window had) and the notebook
     // with its pages on the window; the window keeps them. Call once.

@@ -125,6 +125,9 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
         env, *boxes_, program.state().Holds,
         [this](SecondaryWindow kind, QWidget* window) { registerSecondaryWindow(kind, window); });
     browser_->hooks.bbZoomClick = [this] {
+        // A picture opens with the desktop's program for it; a text in the editor.
+        if (browser_->openSelectedPicture())
+            return;
         if (program_)
             program_->bbZoomClick([this](TClipItem& item) { return editor_->editItem(item); });
     };
