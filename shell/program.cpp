@@ -10,33 +10,23 @@ namespace corvanta {
 
 const std::array<const char*, 10> kDayTips = {
     "You can move items around by dragging them with the mouse.",
-    "You can assign a system-wide hotkey for an item, that works wherever you "
-    "are on the desktop.",
-    "If you hold the right mouse button down while on some text or an image "
-    "you get a "
+    "You can assign a system-wide hotkey for an item, that works wherever you are on the desktop.",
+    "If you hold the right mouse button down while on some text or an image you get a "
     "full-size look at what it is.",
-    "Assigning nicknames to large graphics can improve performance as Corvanta "
-    "doesn't need to "
+    "Assigning nicknames to large graphics can improve performance as Corvanta doesn't need to "
     "load them for display.",
-    "You can have Corvanta automatically insert the date and time when you "
-    "paste a text item "
+    "You can have Corvanta automatically insert the date and time when you paste a text item "
     "in.",
-    "You can access Corvanta either with Ctrl+0 or by clicking on the Control "
-    "Menu of any "
+    "You can access Corvanta either with Ctrl+0 or by clicking on the Control Menu of any "
     "window with the right mouse button.",
-    "Pressing Enter auto-pastes the selected item into the previously active "
-    "application - you "
+    "Pressing Enter auto-pastes the selected item into the previously active application - you "
     "don't have to use the mouse.",
-    "You can configure the number of items retained in the active lists from "
-    "the "
+    "You can configure the number of items retained in the active lists from the "
     "Configure/Preferences menu item.",
-    "You can flow item text (remove spurious carriage returns) by using the "
-    "\"flow\" button in "
+    "You can flow item text (remove spurious carriage returns) by using the \"flow\" button in "
     "the Corvanta text editor.",
-    "You can merge text items together. Dragging while pressing the Ctrl key "
-    "copies the dragged "
-    "item to the end of the one you drop it on. Pressing Shift moves it (the "
-    "original is "
+    "You can merge text items together. Dragging while pressing the Ctrl key copies the dragged "
+    "item to the end of the one you drop it on. Pressing Shift moves it (the original is "
     "deleted).",
 };
 
@@ -76,8 +66,8 @@ Program::Program(ProgramPorts ports)
                                           ports_.processPendingEvents();
                                   }}),
       nickname_(store_, state_) {
-    // Captures made while a dialog held an item left the surplus of their Active
-    // Lists in place: it goes when the last hold ends.
+    // Captures made while a dialog held an item left the surplus of their Active Lists in
+    // place: it goes when the last hold ends.
     state_.Holds.onLastRelease = [this] { engine_.trimHeldLists(); };
     engine_.reportProblemsWith([this](const std::string& text) {
         captureProblem_ = text;
@@ -94,17 +84,16 @@ StoreFiles Program::storeFiles(MessagePort& messages) {
                       paths_.IndexFile, paths_.ProfileFile, journal_.get()};
 }
 
-// Whatever was on the clipboard before the start is never captured: the program
-// takes the clipboard with one space, and the notice of that change is marked
-// as its own.
+// Whatever was on the clipboard before the start is never captured: the program takes the
+// clipboard with one space, and the notice of that change is marked as its own.
 void Program::putStartupTextOnClipboard() {
     OwnClipboardWrites own(state_, ports_.platform);
     try {
         ClipboardSession session(ports_.clipboard);
         ports_.clipboard.setData(kFormatText, Bytes{' ', 0});
     } catch (const std::exception&) {
-        // A clipboard that cannot be taken leaves the old content; it is not
-        // captured because the capture starts only at the first show.
+        // A clipboard that cannot be taken leaves the old content; it is not captured
+        // because the capture starts only at the first show.
     }
 }
 
@@ -132,13 +121,13 @@ bool Program::FormCreate() {
     try {
         ports_.platform.prepareDirectories(paths_, uid_);
     } catch (const DataDirNotWritable& e) {
-        // The program still runs, so that what is stored can be pasted; the user
-        // learns now, not from clips that silently go missing.
+        // The program still runs, so that what is stored can be pasted; the user learns now,
+        // not from clips that silently go missing.
         ports_.messages.show(e.what(), MessageType::Warning, MessageButtons::Ok);
     } catch (const std::exception& e) {
-        // Only a folder that must be private and is not safe (or the per-user
-        // folder that cannot be made) stops the program; a missing data folder is
-        // reported by the first save.
+        // Only a folder that must be private and is not safe (or the per-user folder that
+        // cannot be made) stops the program; a missing data folder is reported by the first
+        // save.
         ports_.messages.show(e.what(), MessageType::Error, MessageButtons::Ok);
         return false;
     }
@@ -155,8 +144,7 @@ void Program::firstShow() {
 
     StoreFiles io = storeFiles();
     const bool loaded = LoadStore(io, ports_.env, store_) == LoadResult::Loaded;
-    // What was captured after the last save of the index comes back from the
-    // journal.
+    // What was captured after the last save of the index comes back from the journal.
     if (journal_ && !io.journalReplayed)
         io.journalApplied = LoadJournal(io, ports_.env, store_, *journal_);
     const bool replayed = io.journalApplied > 0;
@@ -190,8 +178,7 @@ void Program::stopHooks() {
 
 void Program::RebuildShortcutTable() {
     if (!hooksStarted_)
-        return;  // INIT clears the hook library's table; the first show hands it
-                 // over
+        return;  // INIT clears the hook library's table; the first show hands it over
     corvanta::RebuildShortcutTable(store_, ports_.hooks);
 }
 
@@ -218,9 +205,8 @@ bool Program::FormCloseQuery() {
     StoreFiles io = storeFiles();
     if (SaveStore(io, store_, profiles_))
         return true;
-    // A damaged file that could not be kept aside is not overwritten during this
-    // run, so every save fails: the user decides whether to end the program
-    // anyway.
+    // A damaged file that could not be kept aside is not overwritten during this run, so
+    // every save fails: the user decides whether to end the program anyway.
     if (state_.IndexWriteBlocked || state_.ProfileWriteBlocked) {
         return ports_.messages.show(kCloseWithoutSavingText, MessageType::Confirmation,
                                     MessageButtons::YesNo) == MessageAnswer::Yes;
@@ -267,8 +253,7 @@ void Program::Timer1Timer() {
     const bool due = autosaveTick(state_);
     if (ports_.ui.multiWindowVisible())
         ports_.ui.flashMultiWindow();
-    // The store can only be written once it has been loaded, and not after the
-    // end.
+    // The store can only be written once it has been loaded, and not after the end.
     if (due && shownOnce_ && !closed_) {
         StoreFiles io = storeFiles();
         SaveStore(io, store_, profiles_);
@@ -303,8 +288,8 @@ void Program::handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32
 }
 
 bool Program::running() const {
-    // Before the first show has finished the running copy has no window to offer
-    // and no store to paste from; after the end nothing is done any more.
+    // Before the first show has finished the running copy has no window to offer and no
+    // store to paste from; after the end nothing is done any more.
     return !state_.StartupPending && shownOnce_ && !closed_;
 }
 
@@ -369,8 +354,7 @@ void Program::bbZoomClick(const std::function<bool(TClipItem&)>& edit) {
 }
 
 void Program::showCaptureProblem() {
-    // Only the box the engine posted, once (the message may come from elsewhere
-    // too).
+    // Only the box the engine posted, once (the message may come from elsewhere too).
     if (captureProblem_.empty())
         return;
     const std::string text = std::move(captureProblem_);
@@ -382,8 +366,8 @@ void Program::showCaptureProblem() {
 
 void Program::mTipsClick() {
     const bool show = ports_.ui.runTipDialog(settings_.ShowDayTips);
-    // A close request that ended the dialog's loop ends the program: the settings
-    // are not written at shutdown.
+    // A close request that ended the dialog's loop ends the program: the settings are not
+    // written at shutdown.
     if (closed_)
         return;
     settings_.ShowDayTips = show;
@@ -461,8 +445,8 @@ void Program::captureFetched(ClipboardSnapshot snapshot) {
     const bool pending = engine_.fetchPending();
     const ClipboardKeeper::PassStart start = keeper_.passStarting();
     engine_.captureFetched(std::move(snapshot));
-    // The pass ran when the fetch is done (an older snapshot is dropped, one that
-    // waits for a save runs later).
+    // The pass ran when the fetch is done (an older snapshot is dropped, one that waits for
+    // a save runs later).
     if (pending && !engine_.fetchPending()) {
         manualFetch_ = false;
         keeper_.passEnded(start, facts, manual);

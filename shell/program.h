@@ -1,8 +1,7 @@
-// The running program: start-up in its fixed order, the single-instance
-// hand-over, the one-second timer, the messages of the main window,
-// multi-capture mode and shutdown. The forms and the platform are reached
-// through the ports below, so that the order of every step can be checked
-// without a display.
+// The running program: start-up in its fixed order, the single-instance hand-over, the
+// one-second timer, the messages of the main window, multi-capture mode and shutdown. The
+// forms and the platform are reached through the ports below, so that the order of every
+// step can be checked without a display.
 #pragma once
 
 #include <array>
@@ -37,23 +36,20 @@ inline constexpr std::uint32_t UM_HOTKEY = 1026;
 inline constexpr std::uint32_t UM_PASTEKEYS = 1027;
 inline constexpr std::uint32_t UM_SHOWTIPS = 1028;
 inline constexpr std::uint32_t UM_HIDE = 1029;
-// The program's own: shows the box of a capture that could not store an item,
-// after the capture pass that posted it.
+// The program's own: shows the box of a capture that could not store an item, after the
+// capture pass that posted it.
 inline constexpr std::uint32_t UM_CAPTUREPROBLEM = 1030;
 
-// Whether another X client may send msg to the main window: only a second
-// copy's call-up. Any client can send a client message to any window, so the
-// messages that paste come from the program itself and its in-process hook
-// library only.
+// Whether another X client may send msg to the main window: only a second copy's call-up.
+// Any client can send a client message to any window, so the messages that paste come
+// from the program itself and its in-process hook library only.
 bool acceptedFromOtherClients(std::uint32_t msg);
 
 inline constexpr const char* kProgramTitle = "Corvanta";
 inline constexpr const char* kMainWindowCaption = "Corvanta V1.0";
 inline constexpr const char* kCloseWithoutSavingText =
-    "Corvanta cannot save its clips during this run: a damaged file could not "
-    "be kept aside "
-    "and is not overwritten.\n\nTerminate Corvanta anyway? What changed since "
-    "the start "
+    "Corvanta cannot save its clips during this run: a damaged file could not be kept aside "
+    "and is not overwritten.\n\nTerminate Corvanta anyway? What changed since the start "
     "is not saved; the damaged file stays as it is.";
 inline constexpr int kMainWindowWidth = 448;  // designed size, also the minimum size
 inline constexpr int kMainWindowHeight = 304;
@@ -63,8 +59,7 @@ inline constexpr const char* kMultiCaption = "MultiCapture Mode Is On";
 inline constexpr int kMultiWidth = 216;
 
 inline constexpr const char* kAlreadyRunningText =
-    "Corvanta is already running - use the hotkey or right mouse click on any "
-    "control menu to "
+    "Corvanta is already running - use the hotkey or right mouse click on any control menu to "
     "activate";
 
 inline constexpr const char* kTipCaption = "Corvanta";
@@ -85,8 +80,7 @@ struct ScreenSize {
     int height = 0;
 };
 
-// The position of a parked window on its next activation: centred, divisions
-// truncating.
+// The position of a parked window on its next activation: centred, divisions truncating.
 WindowRect centredOnScreen(const WindowRect& window, ScreenSize screen);
 
 // What the start-up, timer and shutdown logic asks of the forms.
@@ -96,8 +90,7 @@ public:
 
     // The application-wide switch for tooltips.
     virtual void setToolTipsEnabled(bool on) = 0;
-    // Posts a message to the main window; it is handled after the messages
-    // already queued.
+    // Posts a message to the main window; it is handled after the messages already queued.
     virtual void post(std::uint32_t message) = 0;
 
     // Main window.
@@ -114,12 +107,11 @@ public:
     virtual void raiseMainWindow() = 0;
     virtual void hideMainWindow() = 0;
 
-    // The tip-of-the-day dialog, shown modally with its check box set as given;
-    // answers the check box's state when the dialog closes.
+    // The tip-of-the-day dialog, shown modally with its check box set as given; answers the
+    // check box's state when the dialog closes.
     virtual bool runTipDialog(bool showAtStartup) = 0;
 
-    // The multi-capture indicator. Showing it runs fMultiFormShow, hiding it
-    // fMultiFormHide.
+    // The multi-capture indicator. Showing it runs fMultiFormShow, hiding it fMultiFormHide.
     virtual void showMultiWindow() = 0;
     virtual void hideMultiWindow() = 0;
     virtual bool multiWindowVisible() = 0;
@@ -136,19 +128,18 @@ public:
     virtual ~ShellPlatform() = default;
     // The facts about the running program that decide its paths.
     virtual PathFacts pathFacts() = 0;
-    // Creates the folders the paths need; throws std::runtime_error when a folder
-    // that must be private cannot be made or is not safe, and DataDirNotWritable
-    // when the folders are safe but DataDir cannot be written (the program runs
-    // on).
+    // Creates the folders the paths need; throws std::runtime_error when a folder that must
+    // be private cannot be made or is not safe, and DataDirNotWritable when the folders are
+    // safe but DataDir cannot be written (the program runs on).
     virtual void prepareDirectories(const AppPaths& paths, std::uint32_t uid) = 0;
-    // While on, the clipboard changes the program makes are marked as its own, so
-    // that their notices are not captured.
+    // While on, the clipboard changes the program makes are marked as its own, so that
+    // their notices are not captured.
     virtual void markOwnClipboardWrites(bool on) = 0;
 };
 
-// A starting copy that found a running one: shows the already-running box and
-// then tells the running copy to show itself (post is called with UM_ACTIVATE,
-// 0, 0 after the box was closed). The caller then ends with exit code 0.
+// A starting copy that found a running one: shows the already-running box and then tells
+// the running copy to show itself (post is called with UM_ACTIVATE, 0, 0 after the box was
+// closed). The caller then ends with exit code 0.
 void tellRunningInstance(
     MessagePort& messages,
     const std::function<void(std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam)>& post);
@@ -165,11 +156,10 @@ struct ProgramPorts {
     ActivationUi& activationUi;
     PasteKeys& pasteKeys;
     HookLibrary& hooks;
-    // Handles the program's queued events once (used while a capture waits for a
-    // save, and after the paste keystrokes).
+    // Handles the program's queued events once (used while a capture waits for a save, and
+    // after the paste keystrokes).
     std::function<void()> processPendingEvents;
-    // Starts the journal's flush deadlines; none: the one-second timer flushes
-    // it.
+    // Starts the journal's flush deadlines; none: the one-second timer flushes it.
     SyncTimer* journalTimer = nullptr;
 };
 
@@ -179,24 +169,21 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // The main window's creation. False when the program cannot run (no folder
-    // for its data); the error box has been shown and the program ends.
+    // The main window's creation. False when the program cannot run (no folder for its
+    // data); the error box has been shown and the program ends.
     bool FormCreate();
-    // Every show of the main window; the first one loads the store and starts the
-    // capture.
+    // Every show of the main window; the first one loads the store and starts the capture.
     void FormShow();
-    // The main window is asked to close: the store is written. False (stay open)
-    // when the save failed; the error box has been shown.
+    // The main window is asked to close: the store is written. False (stay open) when the
+    // save failed; the error box has been shown.
     bool FormCloseQuery();
-    // "&Terminate Corvanta", SIGTERM and SIGINT: FormCloseQuery, and when it lets
-    // the window close the program is ending (true: the caller ends the event
-    // loop).
+    // "&Terminate Corvanta", SIGTERM and SIGINT: FormCloseQuery, and when it lets the window
+    // close the program is ending (true: the caller ends the event loop).
     bool closeMainWindow();
-    // The session ends with nobody to answer a box (SIGTERM, SIGHUP, SIGQUIT,
-    // SIGINT, the X display went away): the store is written as at a close, a
-    // failure is told through report, which waits for no one, and the program is
-    // ending whatever the save gave. True when the store was written (or there
-    // was nothing loaded to write).
+    // The session ends with nobody to answer a box (SIGTERM, SIGHUP, SIGQUIT, SIGINT, the X
+    // display went away): the store is written as at a close, a failure is told through
+    // report, which waits for no one, and the program is ending whatever the save gave. True
+    // when the store was written (or there was nothing loaded to write).
     bool endSession(MessagePort& report);
     // The main window is gone: capture stopped, profiles freed.
     void FormDestroy();
@@ -207,39 +194,35 @@ public:
     void handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam);
     // UM_ACTIVATE: the window comes up in front, centred when parked.
     void ShowMainWindow();
-    // The program lost activation: the window hides and the secondary windows
-    // close.
+    // The program lost activation: the window hides and the secondary windows close.
     void HideOnDeactivate();
     // bbHide and mHide.
     void bbHideClick();
-    // A key pressed in the main window; true when it was used (Esc hides the
-    // window).
+    // A key pressed in the main window; true when it was used (Esc hides the window).
     bool FormKeyDown(int virtualKey);
     // The four paste commands, told apart by the sender.
     void bbPasteAllToAppClick(PasteSender sender);
-    // bbNickname and mNickname: the nickname dialog for the selected item; after
-    // its Ok the hook library gets the new shortcut table and the lists are
-    // refreshed. The dialog holds the item: captures made while it is open trim
-    // the Active Lists after it.
+    // bbNickname and mNickname: the nickname dialog for the selected item; after its Ok the
+    // hook library gets the new shortcut table and the lists are refreshed. The dialog holds
+    // the item: captures made while it is open trim the Active Lists after it.
     void bbNicknameClick(NicknameForm& form);
     // bbZoom and mEditItem: edit opens the selected item (a text in the editor); when it
     // reports a change the item is journaled, the index marked changed and the lists
     // refreshed. The item is held while edit runs; a file error is shown in a box.
     void bbZoomClick(const std::function<bool(TClipItem&)>& edit);
-    // The table of shortcut letters in use, built from the whole store, to the
-    // hook library. Commands that delete items call it as well, so that a deleted
-    // item's letter is free at once.
+    // The table of shortcut letters in use, built from the whole store, to the hook
+    // library. Commands that delete items call it as well, so that a deleted item's letter
+    // is free at once.
     void RebuildShortcutTable();
     // UM_SHOWTIPS and the menu item mTips.
     void mTipsClick();
 
-    // A change of the clipboard, ownChange as the clipboard adapter reports it;
-    // ours: the program's own window owns the clipboard now.
+    // A change of the clipboard, ownChange as the clipboard adapter reports it; ours: the
+    // program's own window owns the clipboard now.
     void clipboardChanged(bool ownChange, bool ours = false);
     // The clipboard's owner went away, or gave it up with nobody after it.
     void clipboardOwnerLeft();
-    // Captures read the clipboard through the reader from now on (see
-    // CaptureEngine).
+    // Captures read the clipboard through the reader from now on (see CaptureEngine).
     void useReader(ClipboardReader* reader);
     // The snapshot of a fetch: the capture pass runs over it (see CaptureEngine).
     void captureFetched(ClipboardSnapshot snapshot);
@@ -253,8 +236,7 @@ public:
     void WriteSettings();
 
     ShellState& state() { return state_; }
-    // The message boxes as the program and its forms show them: each box is an
-    // item hold.
+    // The message boxes as the program and its forms show them: each box is an item hold.
     MessagePort& messages() { return messages_; }
     const Settings& settings() const { return settings_; }
     // The settings as the Preferences dialog changes them; WriteSettings writes them out.
@@ -284,9 +266,8 @@ private:
     bool running() const;
     void putStartupTextOnClipboard();
     void firstShow();
-    // The hook library: started with the main window at the first show, handed
-    // the shortcut table once the store is loaded, stopped when the window is
-    // gone.
+    // The hook library: started with the main window at the first show, handed the
+    // shortcut table once the store is loaded, stopped when the window is gone.
     void startHooks();
     void handShortcutsToHooks();
     void stopHooks();

@@ -1,5 +1,5 @@
-// The program entry: one copy per display, then the main window's creation, its
-// first show and the event loop; the main window's end after the loop.
+// The program entry: one copy per display, then the main window's creation, its first show
+// and the event loop; the main window's end after the loop.
 #include <QApplication>
 #include <QTimer>
 
@@ -45,9 +45,9 @@ int handOverToRunningCopy(X11Shell& x11, MessagePort& messages) {
     return 0;
 }
 
-// The program while its event loop may still run, for the way out that Qt takes
-// when its own X connection breaks: it ends the process with exit(1), and the
-// store is written on that way too.
+// The program while its event loop may still run, for the way out that Qt takes when its own
+// X connection breaks: it ends the process with exit(1), and the store is written on that
+// way too.
 Program* g_unsavedProgram = nullptr;
 
 void saveOnExit() {
@@ -58,8 +58,8 @@ void saveOnExit() {
 }
 
 int run() {
-    // Xlib would end the process on a broken connection of the adapters; they
-    // report it here instead, and the loop ends the run after the save.
+    // Xlib would end the process on a broken connection of the adapters; they report it
+    // here instead, and the loop ends the run after the save.
     X11Shell::whenConnectionLost(&EndSignals::displayLost);
     QtMessageBox messages;
     std::unique_ptr<X11Shell> x11;
@@ -83,8 +83,7 @@ int run() {
 
     TMainform mainform(*x11);
     mainform.useFocus(*input);
-    // The running-copy mark names the main window, which exists (unmapped) from
-    // here on.
+    // The running-copy mark names the main window, which exists (unmapped) from here on.
     if (!x11->claimRunning(static_cast<std::uint32_t>(mainform.winId())))
         return handOverToRunningCopy(*x11, messages);
 
@@ -95,8 +94,8 @@ int run() {
     QtPictureIo pictures(files);
     StoreEnv env(files, clock, locale, pictures);
     DesktopShellPlatform platform(*clipboard);
-    // The hook library posts from its own thread into the program's event queue;
-    // the posted messages do nothing once the program is gone.
+    // The hook library posts from its own thread into the program's event queue; the posted
+    // messages do nothing once the program is gone.
     Program* hookTarget = nullptr;
     CorvhookLibrary hooks(
         [&mainform, &hookTarget](std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam) {
@@ -113,8 +112,7 @@ int run() {
                                  mainform, *input, hooks, [] { QCoreApplication::processEvents(); },
                                  &journalTimer});
     mainform.attach(program, env, messages);
-    // The form's handlers must not reach the program after it is gone, on every
-    // way out.
+    // The form's handlers must not reach the program after it is gone, on every way out.
     struct Detach {
         TMainform& form;
         ~Detach() { form.detach(); }
@@ -130,11 +128,10 @@ int run() {
     g_unsavedProgram = &program;
     static const int atExit = std::atexit(saveOnExit);
     static_cast<void>(atExit);
-    // Captures read the clipboard on the reader's thread; the pass runs here when
-    // the snapshot is in. Changes handled in one go reach the program as one, the
-    // newest: only the newest content is read anyway. An owner that leaves is
-    // told in its place among them, so that its content's clip is known when it
-    // is offered again.
+    // Captures read the clipboard on the reader's thread; the pass runs here when the
+    // snapshot is in. Changes handled in one go reach the program as one, the newest: only
+    // the newest content is read anyway. An owner that leaves is told in its place among
+    // them, so that its content's clip is known when it is offered again.
     program.useReader(reader.get());
     SnapshotPump snapshots(*reader, [&program](ClipboardSnapshot s) {
         if (program.capturing())
@@ -168,10 +165,9 @@ int run() {
     QObject::connect(&timer1, &QTimer::timeout, [&program] { program.Timer1Timer(); });
     timer1.start();
 
-    // A session that ends without the user (logout, shutdown, a closed terminal,
-    // the X server gone) saves the store and ends whatever the save gave: no box
-    // may wait for someone who has left. The exit status tells whether the store
-    // was written.
+    // A session that ends without the user (logout, shutdown, a closed terminal, the X
+    // server gone) saves the store and ends whatever the save gave: no box may wait for
+    // someone who has left. The exit status tells whether the store was written.
     int exitCode = 0;
     ErrorOutputMessages unattended;
     EndSignals endSignals([&program, &exitCode, &unattended](EndCause cause) {
@@ -180,8 +176,8 @@ int run() {
         const bool saved = program.endSession(unattended);
         exitCode = saved && cause == EndCause::Signal ? 0 : 1;
         if (cause == EndCause::DisplayLost) {
-            // Xlib keeps a broken connection locked, so taking the windows down would
-            // wait for ever; everything is written, and the process ends here.
+            // Xlib keeps a broken connection locked, so taking the windows down would wait
+            // for ever; everything is written, and the process ends here.
             std::fflush(nullptr);
             std::_Exit(exitCode);
         }
@@ -190,22 +186,20 @@ int run() {
 
     if (!program.FormCreate())
         return 1;
-    // The first show runs with the window parked and unmapped: window managers
-    // pull a window placed outside the screen back onto it, and the user is to
-    // see nothing of it. The window is mapped first when it is called up, centred
-    // because it is parked. A close request granted while a box of the start-up
-    // was open (SIGTERM) ended only that box's loop; the program ends here then.
+    // The first show runs with the window parked and unmapped: window managers pull a window
+    // placed outside the screen back onto it, and the user is to see nothing of it. The
+    // window is mapped first when it is called up, centred because it is parked.
+    // A close request granted while a box of the start-up was open (SIGTERM) ended only that
+    // box's loop; the program ends here then.
     if (!program.ending()) {
         program.FormShow();
         mainform.storeLoaded();
     }
-    // The desktop's clipboard manager: programs that end hand their clipboard
-    // over to it.
+    // The desktop's clipboard manager: programs that end hand their clipboard over to it.
     if (!program.ending() && program.settings().KeepClipboard &&
         !clipboard->becomeClipboardManager()) {
         std::fputs(
-            "corvanta: another program is the clipboard manager "
-            "(CLIPBOARD_MANAGER); "
+            "corvanta: another program is the clipboard manager (CLIPBOARD_MANAGER); "
             "Corvanta leaves that to it\n",
             stderr);
     }
@@ -230,8 +224,8 @@ int run() {
     g_unsavedProgram = nullptr;
     timer1.stop();
     clipboard->onNotice = nullptr;
-    // The clipboard this program offers would end with it: a clipboard manager
-    // that runs gets it, within a second.
+    // The clipboard this program offers would end with it: a clipboard manager that runs
+    // gets it, within a second.
     if (program.settings().KeepClipboard)
         clipboard->handOverToClipboardManager(std::chrono::seconds(1));
     program.FormDestroy();
@@ -251,8 +245,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
-    // The program ends only through the main window's close query, never because
-    // its last visible window (a box, the tip dialog) closed.
+    // The program ends only through the main window's close query, never because its last
+    // visible window (a box, the tip dialog) closed.
     QApplication::setQuitOnLastWindowClosed(false);
     return corvanta::run();
 }
