@@ -141,6 +141,8 @@ std::optional<std::string> ExpandTemplates(std::int32_t itemSize, std::string_vi
 
 std::optional<std::string> TemplateExpander::expand(const TTextClipItem& item,
                                                     std::string_view source) {
+    if (asCopied_ && asCopied_())
+        return std::string(source);
     return ExpandTemplates(item.Size, source, clock_, locale_, entry_);
 }
 

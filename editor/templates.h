@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,17 +67,20 @@ std::optional<std::string> ExpandTemplates(std::int32_t itemSize, std::string_vi
                                            const Clock& clock, const LocalePort& locale,
                                            TemplateEntryPort& entry);
 
-// The text items' expansion, over a clock, the locale and an entry dialog.
+// The text items' expansion, over a clock, the locale and an entry dialog. While asCopied
+// holds (a clip put back for a program that left, not pasted) texts stay as stored.
 class TemplateExpander : public TextExpansion {
 public:
-    TemplateExpander(const Clock& clock, const LocalePort& locale, TemplateEntryPort& entry)
-        : clock_(clock), locale_(locale), entry_(entry) {}
+    TemplateExpander(const Clock& clock, const LocalePort& locale, TemplateEntryPort& entry,
+                     std::function<bool()> asCopied = {})
+        : clock_(clock), locale_(locale), entry_(entry), asCopied_(std::move(asCopied)) {}
     std::optional<std::string> expand(const TTextClipItem& item, std::string_view source) override;
 
 private:
     const Clock& clock_;
     const LocalePort& locale_;
     TemplateEntryPort& entry_;
+    std::function<bool()> asCopied_;
 };
 
 }  // namespace corvanta

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "shell/activation.h"
+#include "shell/flag_scope.h"
 #include "store/paste_all.h"
 #include "store/text_clip_item.h"
 
@@ -128,6 +129,7 @@ bool ClipboardKeeper::offer() {
         return false;
     try {
         OwnClipboardWrites own(state_, platform_);
+        FlagScope asCopied(state_.KeepingContent);
         ClipboardSession session(clipboard_);
         pasteAllFormats(store_, clipTime_, clipboard_);
     } catch (const std::exception&) {

@@ -51,6 +51,9 @@ struct ShellState {
     std::string SourceCaption;          // caption of the last automatic capture's source window
     std::string SourceProgram;          // program file name of that window
 
+    // The clipboard keeper puts a clip back as it was copied: template fields stay unfilled.
+    bool KeepingContent = false;
+
     // A damaged file could not be kept aside at start-up: it is not overwritten during
     // this run, so that nothing more of it is lost.
     bool IndexWriteBlocked = false;

@@ -4,12 +4,12 @@
 
 namespace corvanta {
 
-EditorForms::EditorForms(StoreEnv& env, MessagePort& boxes, ItemHolds& holds, const Register& add)
+EditorForms::EditorForms(StoreEnv& env, MessagePort& boxes, ShellState& state, const Register& add)
     : fTemplate(boxes),
       fZoomText(boxes, fTemplate),
-      fTEntry(holds),
+      fTEntry(state.Holds),
       env_(env),
-      expander_(env.clock, env.locale, fTEntry) {
+      expander_(env.clock, env.locale, fTEntry, [&state] { return state.KeepingContent; }) {
     env_.textExpansion = &expander_;
     if (add) {
         add(SecondaryWindow::fTemplate, &fTemplate);

@@ -13,6 +13,7 @@
 #include "editor/templates.h"
 #include "shell/activation.h"
 #include "shell/message_port.h"
+#include "shell/shell_state.h"
 #include "store/clip_item.h"
 #include "store/store_env.h"
 
@@ -21,9 +22,10 @@ namespace corvanta {
 class EditorForms {
 public:
     using Register = std::function<void(SecondaryWindow, QWidget*)>;
-    // Text items of env paste through the entry dialog from now on; register tells the
-    // windows to the loss-of-activation handling. boxes and holds outlive the forms.
-    EditorForms(StoreEnv& env, MessagePort& boxes, ItemHolds& holds, const Register& add);
+    // Text items of env paste through the entry dialog from now on (not while the state
+    // tells that the clipboard keeper puts a clip back as copied); add tells the windows to
+    // the loss-of-activation handling. boxes and state outlive the forms.
+    EditorForms(StoreEnv& env, MessagePort& boxes, ShellState& state, const Register& add);
     ~EditorForms();
     EditorForms(const EditorForms&) = delete;
     EditorForms& operator=(const EditorForms&) = delete;

@@ -122,7 +122,7 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     connectBrowser();
     // The text editor and the template dialogs; every text pastes through the entry dialog.
     editor_ = std::make_unique<EditorForms>(
-        env, *boxes_, program.state().Holds,
+        env, *boxes_, program.state(),
         [this](SecondaryWindow kind, QWidget* window) { registerSecondaryWindow(kind, window); });
     browser_->hooks.bbZoomClick = [this] {
         // A picture opens with the desktop's program for it; a text in the editor.

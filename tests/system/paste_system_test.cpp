@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -763,6 +764,72 @@ TEST_F(PasteSystemTest, TheSettingsGiveAProgramItsOwnPasteKeystroke) {
     const Record r = record();
     EXPECT_TRUE(r.has("key Shift+Ins")) << r.joined();
     EXPECT_FALSE(r.has("key Ctrl+V")) << r.joined();
+
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
+}  // namespace
+}  // namespace corvanta
+
+namespace corvanta {
+namespace {
+
+TEST_F(PasteSystemTest, ATextWithTemplateFieldsPastesTheYearAndTheValueTyped) {
+    constexpr const char* kEntryCaption = "Template Processing";
+    startApp();
+    startCorvanta();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kMainCaption); }));
+    activateApp();
+
+    // Another program copies a text with a built-in field and a field of the user's own.
+    const std::string copied = "Year \x01LongYear\x02 by \x01Who\x02.";
+    const std::string file = dir.file("fields.txt");
+    writeFile(file, copied);
+    auto captured = [&] {
+        testing::TestEnv t;
+        t.env.dataDir = programFile("clipdata");
+        ClipStore store;
+        store.makeDefault();
+        const std::string index = readFile(programFile("clipdata/corvanta.dta"));
+        readIndex(t.env, Bytes(index.begin(), index.end()), store);
+        const std::string journal = readFile(programFile("clipdata/") + kJournalFileName);
+        replayJournal(t.env, Bytes(journal.begin(), journal.end()), store);
+        const TClipStringList& list = store.activeList(TextPage);
+        return list.size() > 0 &&
+               static_cast<TTextClipItem&>(list.item(0)).GetText().c_str() == copied;
+    };
+    {
+        Child owner({"xclip", "-selection", "clipboard", "-quiet", "-i", file}, env());
+        ASSERT_TRUE(waitFor(captured)) << "the text was not captured";
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string year = std::to_string(local.tm_year + 1900);
+
+    // Cancelled: nothing is typed into the application.
+    xdotool({"key", "ctrl+0"});
+    ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return focused(kEntryCaption); })) << "no entry dialog";
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kEntryCaption); }));
+    EXPECT_EQ(record().count("paste"), 0u) << record().joined();
+
+    // The value typed and Enter: the year and the value arrive.
+    if (!focused(kMainCaption)) {
+        activateApp();
+        xdotool({"key", "ctrl+0"});
+        ASSERT_TRUE(waitFor([&] { return focused(kMainCaption); }));
+    }
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return focused(kEntryCaption); })) << "no entry dialog";
+    xdotool({"type", "Ann"});
+    xdotool({"key", "Return"});
+    const std::string expected = "Year " + year + " by Ann.";
+    ASSERT_TRUE(appGot([&](const Record& r) { return r.text() == expected; })) << record().joined();
+    EXPECT_EQ(record().count("paste"), 1u);
 
     EXPECT_EQ(endCorvanta(), 0);
 }

@@ -261,4 +261,24 @@ TEST(Templates, ACancelledPastePutsNothingOnTheClipboard) {
     EXPECT_EQ(clip.empties, 0);
 }
 
+TEST(Templates, AClipPutBackAsCopiedKeepsItsFields) {
+    // The clipboard keeper offers a clip again for a program that left: no dialog, no date.
+    TestEnv t;
+    ScriptedEntry entry;
+    bool keeping = true;
+    TemplateExpander expander(t.clock, t.locale, entry, [&keeping] { return keeping; });
+    t.env.textExpansion = &expander;
+    const std::string text = F("LongYear") + F("Name");
+    auto item = TTextClipItem::CreateFromBlock(t.env, text + '\0', "cap", "prog", 1.0, 0);
+    RecordingClipboard clip;
+    item->PutOnClipboard(clip);
+    ASSERT_EQ(clip.sets.size(), 1u);
+    EXPECT_EQ(stringOf(clip.sets[0].second), text + '\0');
+    EXPECT_EQ(entry.shown, 0);
+    keeping = false;
+    clip.sets.clear();
+    item->PutOnClipboard(clip);
+    EXPECT_EQ(entry.shown, 1);
+}
+
 }  // namespace
