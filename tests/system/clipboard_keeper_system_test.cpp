@@ -184,6 +184,29 @@ TEST_F(ClipboardKeeperSystemTest, AClientThatAsksForSaveTargetsLeavesItsDataRead
     }
 }
 
+TEST_F(ClipboardKeeperSystemTest, AtItsEndTheProgramHandsTheClipboardToTheRunningManager) {
+    Child manager({CORVANTA_CLIPBOARD_CLIENT, "keep"}, env(), true);
+    ASSERT_EQ(manager.readLine(), "owned");
+    writeFile(programFile("corvanta.ini"), kSettings);
+    const std::string errors = dir.file("errors");
+    corvanta_ = std::make_unique<Child>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", program(), errors},
+        env());
+    ASSERT_TRUE(waitUntilRunning());
+    auto owner = copyAndWait("UTF8_STRING", "handed over");
+    end(owner);
+    ASSERT_TRUE(waitFor([&] { return clipboard() == std::optional<std::string>("handed over"); }));
+    ASSERT_EQ(endWithSigterm(*corvanta_), 0);
+    EXPECT_EQ(manager.readLine(), "kept handed over");
+    EXPECT_EQ(clipboard(), std::optional<std::string>("handed over"));
+    // The manager that was there first was left alone, and that was said once.
+    const std::string said = readFile(errors);
+    const std::string line = "another program is the clipboard manager";
+    const std::size_t first = said.find(line);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
+}
+
 TEST_F(ClipboardKeeperSystemTest, WithKeepClipboardOffNothingIsKept) {
     startWith("[General]\nDayTips=0\nKeepClipboard=0\n");
     auto owner = copyAndWait("UTF8_STRING", "not kept");

@@ -14,6 +14,11 @@
 //     Prints "back US" per round (microseconds from the destroy to the new owner's notice),
 //     or "timeout".
 //
+//   x11_clipboard_client keep
+//     a clipboard manager of its own: owns CLIPBOARD_MANAGER (prints "owned"), and on each
+//     SAVE_TARGETS request reads the clipboard as UTF8_STRING, takes CLIPBOARD with it,
+//     answers, and prints "kept TEXT"; runs until it is killed.
+//
 //   x11_clipboard_client manager
 //     prints the targets that the owner of CLIPBOARD_MANAGER offers, one a line; exits 1
 //     when nobody owns it.
@@ -32,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -51,8 +57,10 @@ struct Client {
     Atom clipboard = None, targets = None, utf8 = None, manager = None, saveTargets = None,
          saveProp = None;
     int fixesEvent = 0;
+    Atom nullType = None, keptProp = None;
     std::string text;
     bool textRead = false;
+    std::optional<XSelectionRequestEvent> saveRequest;  // for the keep mode
 
     void serve(const XSelectionRequestEvent& r) {
         XSelectionEvent reply{};
@@ -63,6 +71,10 @@ struct Client {
         reply.time = r.time;
         reply.property = None;
         const Atom prop = r.property != None ? r.property : r.target;
+        if (r.selection == manager && r.target == saveTargets && r.owner == watcher) {
+            saveRequest = r;  // answered once the clipboard is kept
+            return;
+        }
         if (r.selection == clipboard && r.owner == owner) {
             if (r.target == targets) {
                 const long list[] = {static_cast<long>(targets), static_cast<long>(utf8)};
@@ -105,6 +117,50 @@ struct Client {
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
             poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left / 1000000 + 1, 5)));
         }
+    }
+
+    // Converts CLIPBOARD to target into `out`; false when it is refused or never comes.
+    bool convert(Atom target, std::string& out) {
+        XDeleteProperty(dpy, watcher, keptProp);
+        XConvertSelection(dpy, clipboard, target, keptProp, watcher, CurrentTime);
+        XFlush(dpy);
+        Atom answer = None;
+        if (!pump([&](const XEvent* e) {
+                if (e && e->type == SelectionNotify && e->xselection.requestor == watcher &&
+                    e->xselection.selection == clipboard) {
+                    answer = e->xselection.property;
+                    return true;
+                }
+                return false;
+            }) ||
+            answer == None)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* p = nullptr;
+        if (XGetWindowProperty(dpy, watcher, keptProp, 0, 1 << 20, True, AnyPropertyType, &type,
+                               &format, &count, &after, &p) != Success ||
+            !p)
+            return false;
+        out.assign(reinterpret_cast<const char*>(p), count);
+        XFree(p);
+        return true;
+    }
+
+    void answerSave(const XSelectionRequestEvent& r, bool kept) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = kept ? r.property : None;
+        if (kept)
+            XChangeProperty(dpy, r.requestor, r.property, nullType, 32, PropModeReplace, nullptr,
+                            0);
+        XSendEvent(dpy, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(dpy);
     }
 
     bool take() {
@@ -159,9 +215,33 @@ int main(int argc, char** argv) {
     c.manager = XInternAtom(c.dpy, "CLIPBOARD_MANAGER", False);
     c.saveTargets = XInternAtom(c.dpy, "SAVE_TARGETS", False);
     c.saveProp = XInternAtom(c.dpy, "_CLIENT_SAVE_TARGETS", False);
+    c.nullType = XInternAtom(c.dpy, "NULL", False);
+    c.keptProp = XInternAtom(c.dpy, "_CLIENT_KEPT", False);
     c.watcher = XCreateSimpleWindow(c.dpy, DefaultRootWindow(c.dpy), 0, 0, 1, 1, 0, 0, 0);
     XFixesSelectSelectionInput(c.dpy, c.watcher, c.clipboard, XFixesSetSelectionOwnerNotifyMask);
 
+    if (mode == "keep") {
+        XSetSelectionOwner(c.dpy, c.manager, c.watcher, CurrentTime);
+        if (XGetSelectionOwner(c.dpy, c.manager) != c.watcher)
+            return 1;
+        std::printf("owned\n");
+        std::fflush(stdout);
+        for (;;) {
+            if (!c.pump([&](const XEvent*) { return c.saveRequest.has_value(); }))
+                continue;
+            const XSelectionRequestEvent r = *c.saveRequest;
+            c.saveRequest.reset();
+            std::string kept;
+            bool ok = c.convert(c.utf8, kept);
+            if (ok) {
+                c.text = kept;
+                ok = c.take();
+            }
+            c.answerSave(r, ok);
+            std::printf("kept %s\n", ok ? kept.c_str() : "");
+            std::fflush(stdout);
+        }
+    }
     if (mode == "manager") {
         if (XGetSelectionOwner(c.dpy, c.manager) == None)
             return 1;
