@@ -471,8 +471,8 @@ TEST_F(ProgramTest, TipDialogResultIsWrittenWithEveryKey) {
     EXPECT_FALSE(program.settings().ShowDayTips);
     const IniFile ini = IniFile::parse(readText(settingsFile()));
     const std::vector<std::pair<std::string, std::string>> keys = {
-        {"ActiveLists", "Text"},  {"ActiveLists", "Bitmap"}, {"ActiveLists", "MetaFile"},
-        {"ActiveLists", "Other"}, {"General", "ToolTips"},   {"General", "DayTips"},
+        {"ActiveLists", "Text"},     {"ActiveLists", "Bitmap"}, {"ActiveLists", "MetaFile"},
+        {"ActiveLists", "Other"},    {"General", "ToolTips"},   {"General", "DayTips"},
         {"General", "KeepClipboard"}};
     EXPECT_EQ(ini.keyNames(), keys);
     EXPECT_EQ(ini.get("General", "DayTips"), std::optional<std::string>("0"));
