@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "editor/text_search.h"
 #include "store/file_system.h"
 #include "store/text_clip_item.h"
+#include "store/text_search.h"
 
 namespace corvanta {
 namespace {

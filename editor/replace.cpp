@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/text_search.h"
 #include "store/ascii.h"
+#include "store/text_search.h"
 
 namespace corvanta {
 namespace {

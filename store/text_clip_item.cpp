@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "editor/text_search.h"
+#include "store/text_search.h"
 #include "store/utf8.h"
 
 namespace corvanta {

@@ -1,4 +1,4 @@
-#include "editor/text_search.h"
+#include "store/text_search.h"
 
 #include <array>
 
