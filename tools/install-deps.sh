@@ -6,9 +6,10 @@ set -euo pipefail
 PACKAGES=(
   g++ clang clang-format libclang-rt-14-dev cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libx11-dev libxfixes-dev libxi-dev libxtst-dev libxres-dev libasound2-dev
   xvfb openbox xclip xdotool x11-utils x11-apps poppler-utils xterm
+  desktop-file-utils appstream trayer dpkg-dev file binutils
 )
 
 missing=()

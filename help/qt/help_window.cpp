@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,15 @@ public:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
+// corvanta.hlp beside the program (a build or a portable installation), else where an
+// installation puts it: share/corvanta/ beside the program's bin/.
+QString defaultHelpFolder() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = dir + "/" + QLatin1String(HelpWindow::kFolderName);
+    const QString installed = dir + "/../share/corvanta/" + QLatin1String(HelpWindow::kFolderName);
+    return QFileInfo(beside).isDir() || !QFileInfo(installed).isDir() ? beside : installed;
+}
+
 QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
@@ -37,10 +47,7 @@ constexpr int kIndexRole = Qt::UserRole;
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent, const QString& helpFolder)
-    : QDialog(parent),
-      folder_(helpFolder.isEmpty()
-                  ? QCoreApplication::applicationDirPath() + "/" + QLatin1String(kFolderName)
-                  : helpFolder) {
+    : QDialog(parent), folder_(helpFolder.isEmpty() ? defaultHelpFolder() : helpFolder) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Corvanta Help"));
     setWindowFlag(Qt::WindowMinMaxButtonsHint);

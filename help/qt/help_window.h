@@ -29,7 +29,8 @@ class HelpWindow : public QDialog {
 public:
     static constexpr const char* kFolderName = "corvanta.hlp";
 
-    // helpFolder empty: corvanta.hlp beside the executable.
+    // helpFolder empty: corvanta.hlp beside the executable, else in an installation's
+    // share/corvanta/.
     explicit HelpWindow(QWidget* parent = nullptr, const QString& helpFolder = {});
 
     // Reads the help file again from folder at the next request.

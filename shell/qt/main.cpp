@@ -9,6 +9,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_shell.h"
+#include "shell/autostart.h"
 #include "shell/program.h"
 #include "shell/qt/event_sources.h"
 #include "shell/qt/hook_library.h"
@@ -30,9 +33,17 @@
 #include "shell/qt/qt_sync_timer.h"
 #include "shell/qt/shell_platform.h"
 #include "shell/qt/snapshot_pump.h"
+#include "shell/qt/tray_icon.h"
+#include "shell/tray_status.h"
 
 namespace corvanta {
 namespace {
+
+std::optional<std::string> environment(const char* name) {
+    if (const char* value = std::getenv(name))
+        return std::string(value);
+    return std::nullopt;
+}
 
 // A copy that found another one running on this display: the box, then
 // UM_ACTIVATE to the running copy's main window, read after the box was closed.
@@ -170,7 +181,7 @@ int run() {
     // someone who has left. The exit status tells whether the store was written.
     int exitCode = 0;
     ErrorOutputMessages unattended;
-    EndSignals endSignals([&program, &exitCode, &unattended](EndCause cause) {
+    const auto endUnattended = [&program, &exitCode, &unattended](EndCause cause) {
         if (program.ending())
             return;
         const bool saved = program.endSession(unattended);
@@ -182,7 +193,8 @@ int run() {
             std::_Exit(exitCode);
         }
         QCoreApplication::exit(exitCode);
-    });
+    };
+    EndSignals endSignals(endUnattended);
 
     if (!program.FormCreate())
         return 1;
@@ -218,8 +230,22 @@ int run() {
                 "Corvanta leaves that to it\n",
                 stderr);
     });
-    if (!program.ending())
+    const PathFacts facts = gatherPathFacts();
+    Autostart autostart(
+        files, {environment("XDG_CONFIG_HOME"), environment("XDG_CONFIG_DIRS"), facts.home},
+        facts.programPath);
+    std::unique_ptr<TrayIcon> tray;
+    if (!program.ending()) {
+        // A click on the icon calls the window up as Ctrl+0 does; its Exit ends the session
+        // as SIGTERM does.
+        tray = std::make_unique<TrayIcon>(
+            TrayIcon::Actions{[&program] { program.handleMessage(UM_ACTIVATE, 0, 0); },
+                              [&program] { program.bbManCaptureClick(); },
+                              [&endUnattended] { endUnattended(EndCause::Signal); },
+                              [&program] { return storedClipCount(program.store()); }},
+            autostart, program.messages());
         QApplication::exec();
+    }
 
     g_unsavedProgram = nullptr;
     timer1.stop();
@@ -242,11 +268,16 @@ int main(int argc, char** argv) {
             std::fputs(corvanta::usageText(corvanta::gatherPathFacts()).c_str(), stdout);
             return 0;
         }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("Corvanta " CORVANTA_VERSION "\n", stdout);
+            return 0;
+        }
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     // The program ends only through the main window's close query, never because its last
     // visible window (a box, the tip dialog) closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(corvanta::corvantaIcon());
     return corvanta::run();
 }
