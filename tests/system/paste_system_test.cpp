@@ -836,3 +836,49 @@ TEST_F(PasteSystemTest, ATextWithTemplateFieldsPastesTheYearAndTheValueTyped) {
 
 }  // namespace
 }  // namespace corvanta
+
+namespace corvanta {
+namespace {
+
+TEST_F(PasteSystemTest, CtrlEEditsATextClipAndOkKeepsTheChange) {
+    writeStore([&](ClipStore& store, StoreEnv& env) {
+        store.activeList(TextPage).append(
+            "Text", TTextClipItem::CreateFromBlock(env, std::string("first draft") + '\0', "notes",
+                                                   "editor", 739000.5, 0));
+    });
+    startApp();
+    startCorvanta();
+    // The newest clip is selected when the window comes up: Ctrl+E opens it in the editor.
+    xdotool({"key", "ctrl+e"});
+    constexpr const char* kEditorCaption = "Originally from editor notes";
+    ASSERT_TRUE(waitFor([&] { return focused(kEditorCaption); })) << "no editor";
+    const std::string editor = *visibleWindow(kEditorCaption);
+    xdotool({"key", "ctrl+End"});
+    xdotool({"type", ", revised"});
+    // The OK button of the toolbar (25 by 25 at 349,5).
+    xdotool({"mousemove", "--window", editor, "361", "17"});
+    xdotool({"click", "1"});
+    ASSERT_TRUE(waitFor([&] { return !shown(kEditorCaption); }));
+
+    auto stored = [&] {
+        testing::TestEnv t;
+        t.env.dataDir = programFile("clipdata");
+        ClipStore store;
+        store.makeDefault();
+        const std::string index = readFile(programFile("clipdata/corvanta.dta"));
+        readIndex(t.env, Bytes(index.begin(), index.end()), store);
+        const std::string journal = readFile(programFile("clipdata/") + kJournalFileName);
+        replayJournal(t.env, Bytes(journal.begin(), journal.end()), store);
+        const TClipStringList& list = store.activeList(TextPage);
+        if (list.size() == 0)
+            return std::string();
+        auto& item = static_cast<TTextClipItem&>(list.item(0));
+        return std::string(item.GetText().c_str()) + (item.Modified == 1 ? " (modified)" : "");
+    };
+    // The change is in the journal at once, before any save of the index.
+    EXPECT_TRUE(waitFor([&] { return stored() == "first draft, revised (modified)"; })) << stored();
+    EXPECT_EQ(endCorvanta(), 0);
+}
+
+}  // namespace
+}  // namespace corvanta
