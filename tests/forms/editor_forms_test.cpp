@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -199,6 +201,33 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("one\r\ntwo\r\n"));
+    }
+
+    void printPutsEveryLineOnTheDocument() {
+        QTemporaryDir dir;
+        TestEnv t;
+        std::string text;
+        for (int i = 1; i <= 90; ++i)
+            text += "line number " + std::to_string(i) + "\r\n";
+        auto item = textItem(t, text);
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        whenOpen([&] {
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            zoom->printOn(printer);
+            QCOMPARE(printer.docName(), QStringLiteral("Corvanta Text Item"));
+            zoom->bbCancel->click();
+        });
+        EditTextItem(*item, *zoom, t.locale);
+        QProcess p;
+        p.start(QStringLiteral(CORVANTA_PDFTOTEXT), {pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+        // More lines than a page holds: none is lost below the page's end.
+        for (int i : {1, 45, 90})
+            QVERIFY2(printed.contains(QStringLiteral("line number %1\n").arg(i)),
+                     qPrintable(printed.left(400)));
     }
 
     void theInsertionDialogRefusesSpacesAndEquals() {
