@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/format_names.h"
+#include "tests/fakes/case_names.h"
 #include "tests/fakes/fake_clipboard.h"
 
 namespace corvanta {
@@ -86,7 +87,10 @@ TEST_P(EnumerateFormats, ListsNamedFormatsInOrder) {
     EXPECT_EQ(clip.closedReads, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FormatNames, EnumerateFormats, ::testing::ValuesIn(kEnumCases));
+INSTANTIATE_TEST_SUITE_P(FormatNames, EnumerateFormats, ::testing::ValuesIn(kEnumCases),
+                         [](const auto& info) {
+                             return testing::caseName(info.index, info.param.what);
+                         });
 
 TEST(FormatNames, RegisteredNamesAreCutTo255BytesOnACharacterBoundary) {
     FakeClipboard clip;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/image_header.h"
+#include "tests/fakes/case_names.h"
 #include "tests/fakes/le_bytes.h"
 
 namespace corvanta {
@@ -129,7 +130,10 @@ TEST_P(ImageHeaders, ReadsDimensionsAndDepth) {
     EXPECT_EQ(h->bitsPerPixel, c.expected->bitsPerPixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(ImageHeader, ImageHeaders, ::testing::ValuesIn(kHeaderCases));
+INSTANTIATE_TEST_SUITE_P(ImageHeader, ImageHeaders, ::testing::ValuesIn(kHeaderCases),
+                         [](const auto& info) {
+                             return testing::caseName(info.index, info.param.what);
+                         });
 
 struct MeasureCase {
     std::uint32_t w, h;

@@ -11,6 +11,7 @@
 #include "store/app_profile.h"
 #include "store/format_display.h"
 #include "store/format_names.h"
+#include "tests/fakes/case_names.h"
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/png_bytes.h"
 
@@ -339,7 +340,10 @@ TEST_P(FindProfileCases, ReturnsTheProfileToUse) {
     EXPECT_EQ(list.FindProfile(c.program), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(AppList, FindProfileCases, ::testing::ValuesIn(kFindCases));
+INSTANTIATE_TEST_SUITE_P(AppList, FindProfileCases, ::testing::ValuesIn(kFindCases),
+                         [](const auto& info) {
+                             return testing::caseName(info.index, info.param.what);
+                         });
 
 // The profile file of the default set, written out by hand.
 // clang-format off
@@ -446,7 +450,11 @@ TEST_P(ProfileFileCuts, KeepWhatWasReadCompletely) {
     EXPECT_EQ(kept, c.formatsKept);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProfileFile, ProfileFileCuts, ::testing::ValuesIn(kCuts));
+INSTANTIATE_TEST_SUITE_P(ProfileFile, ProfileFileCuts, ::testing::ValuesIn(kCuts),
+                         [](const auto& info) {
+                             return testing::caseName(
+                                 info.index, "cut_at_" + std::to_string(info.param.length));
+                         });
 
 TEST(ProfileFile, EveryCutIsReportedAndWritesBackCleanly) {
     for (std::size_t n = 0; n < kDefaultFile.size(); ++n) {
@@ -571,7 +579,10 @@ TEST_P(LimitFromText, SetsOrRefuses) {
     EXPECT_EQ(f.LimitK, 32);
 }
 
-INSTANTIATE_TEST_SUITE_P(FormatDisplay, LimitFromText, ::testing::ValuesIn(kLimitCases));
+INSTANTIATE_TEST_SUITE_P(FormatDisplay, LimitFromText, ::testing::ValuesIn(kLimitCases),
+                         [](const auto& info) {
+                             return testing::caseName(info.index, info.param.text);
+                         });
 
 TEST(FormatDisplay, EmptyLimitTextLeavesTheLimit) {
     TClipBoardFormat f("Text", kAuto, 32, false);

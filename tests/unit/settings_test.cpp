@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/settings.h"
+#include "tests/fakes/case_names.h"
 #include "tests/fakes/failing_file_system.h"
 #include "tests/fakes/fake_env.h"
 
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"0x", std::nullopt}, IntCase{"$", std::nullopt}, IntCase{"x19", std::nullopt},
         IntCase{"0x1g", std::nullopt}, IntCase{"19h", std::nullopt}, IntCase{"--1", std::nullopt},
         IntCase{"2147483648", std::nullopt}, IntCase{"-2147483649", std::nullopt},
-        IntCase{"0x100000000", std::nullopt}, IntCase{"99999999999999999999999", std::nullopt}));
+        IntCase{"0x100000000", std::nullopt}, IntCase{"99999999999999999999999", std::nullopt}),
+    [](const auto& info) { return testing::caseName(info.index, info.param.text); });
 
 std::string withLists(const std::string& textValue) {
     return "[ActiveLists]\nText=" + textValue + "\n";
