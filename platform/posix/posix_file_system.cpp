@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace corvanta {
 namespace {
@@ -60,23 +61,23 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-}  // namespace
-
-Bytes PosixFileSystem::readFile(const std::string& path) {
+// The first maxBytes of the file (all of it when it is shorter), read straight into a buffer
+// sized from the file's length; a file that grows meanwhile is read on, up to maxBytes.
+Bytes readAtMost(const std::string& path, std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw FileError("Cannot open file " + path, systemText(errno));
-    Bytes out;
     struct stat st {};
-    std::size_t expected = 0;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        expected = static_cast<std::size_t>(st.st_size);
-    // Read straight into the buffer; grow it if the file turns out longer than stat said.
-    out.resize(expected + 1);
+    std::size_t room = std::min<std::size_t>(maxBytes, 65536);
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0 &&
+        static_cast<std::uintmax_t>(st.st_size) < std::numeric_limits<std::size_t>::max())
+        room = std::min(maxBytes, static_cast<std::size_t>(st.st_size) + 1);
+    Bytes out(room);
     std::size_t have = 0;
-    for (;;) {
+    while (have < maxBytes) {
         if (have == out.size())
-            out.resize(out.size() * 2 + 65536);
+            out.resize(
+                std::min(maxBytes, out.size() > maxBytes / 2 ? maxBytes : out.size() * 2 + 65536));
         ssize_t n = ::read(fd, out.data() + have, out.size() - have);
         if (n < 0) {
             if (errno == EINTR)
@@ -94,36 +95,14 @@ Bytes PosixFileSystem::readFile(const std::string& path) {
     return out;
 }
 
+}  // namespace
+
+Bytes PosixFileSystem::readFile(const std::string& path) {
+    return readAtMost(path, std::numeric_limits<std::size_t>::max());
+}
+
 Bytes PosixFileSystem::readFilePrefix(const std::string& path, std::size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw FileError("Cannot open file " + path, systemText(errno));
-    // Room for what the file holds now, at most maxBytes; a file that grows meanwhile is
-    // read up to maxBytes all the same.
-    struct stat st {};
-    std::size_t room = maxBytes;
-    if (::fstat(fd, &st) == 0 && st.st_size >= 0)
-        room = std::min(maxBytes, static_cast<std::size_t>(st.st_size) + 1);
-    Bytes out(room);
-    std::size_t have = 0;
-    while (have < maxBytes) {
-        if (have == out.size())
-            out.resize(std::min(maxBytes, out.size() * 2 + 4096));
-        ssize_t n = ::read(fd, out.data() + have, out.size() - have);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            ::close(fd);
-            throw FileError("Cannot open file " + path, systemText(err));
-        }
-        if (n == 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    out.resize(have);
-    return out;
+    return readAtMost(path, maxBytes);
 }
 
 bool PosixFileSystem::createNewFile(const std::string& path, const Bytes& data) {

@@ -5,7 +5,7 @@
 //   x11_hostile_owner LOG --silent TARGET...     lists the targets, answers no data request
 //                                                ("request TARGET" for each one)
 //   x11_hostile_owner LOG --drip PARTS           UTF8_STRING through INCR, 1000 bytes a part,
-//                                                each part 1.5 s after the requestor asked
+//                                                each piece 1.5 s after the requestor asked
 //                                                for it ("part N"; "done" after the last)
 //   x11_hostile_owner LOG --incr ANNOUNCED SIZE  UTF8_STRING through INCR as fast as the
 //                                                requestor reads, announcing ANNOUNCED bytes
