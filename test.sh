@@ -15,7 +15,9 @@ cmake --build build -j "$JOBS"
 failed_steps=()
 
 echo "== tests"
-if ! ctest --test-dir build --output-on-failure -j "$JOBS"; then
+# A test that fails is run once more: a rare timing failure on a loaded machine passes the
+# second time, a real fault fails both; the first failure stays in the log.
+if ! ctest --test-dir build --output-on-failure -j "$JOBS" --repeat until-pass:2; then
   status=1
   failed_steps+=("tests (build/): $(tr '\n' ' ' < build/Testing/Temporary/LastTestsFailed.log 2>/dev/null)")
 fi

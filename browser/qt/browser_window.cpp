@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 #include "browser/qt/drag_drop.h"
 #include "browser/qt/find_dialog.h"
 #include "browser/qt/item_printing.h"
@@ -153,6 +156,7 @@ void BrowserUi::buildButtonBar() {
         button->setToolTip(showToolTips_ ? shortHint(spec.hint) : QString());
         std::function<void()>* hook = handlers[i];
         connect(button, &QToolButton::clicked, this, [this, hook] { run(hook); });
+        buttonHooks_.emplace_back(button, hook);
         *targets[i] = button;
     }
 }
@@ -164,6 +168,7 @@ QAction* BrowserUi::addAction(QMenu* menu, const char* name, const char* caption
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     connect(action, &QAction::triggered, this, [this, hook] { run(hook); });
+    actionHooks_.emplace_back(action, hook);
     return action;
 }
 
@@ -610,6 +615,19 @@ void BrowserUi::apply(const CommandStates& s) {
     };
     for (const auto& [action, on] : actions)
         action->setEnabled(on);
+    // The commands the enabling rules leave on are on when their work is connected.
+    auto governed = [](const auto& list, const auto* control) {
+        return std::any_of(std::begin(list), std::end(list),
+                           [control](const auto& entry) { return entry.first == control; });
+    };
+    for (const auto& [button, hook] : buttonHooks_) {
+        if (!governed(buttons, button))
+            button->setEnabled(static_cast<bool>(*hook));
+    }
+    for (const auto& [action, hook] : actionHooks_) {
+        if (!governed(actions, action))
+            action->setEnabled(static_cast<bool>(*hook));
+    }
 }
 
 void BrowserUi::ResizeThumbnailGrids() {

@@ -333,6 +333,10 @@ private:
     BrowserViews views_;
     ThumbnailCache cache_;
     CommandStates states_;
+    // Every command with the hook that does its work: a command whose work is not connected
+    // (not built yet) is disabled, never an enabled control that does nothing.
+    std::vector<std::pair<QAction*, std::function<void()>*>> actionHooks_;
+    std::vector<std::pair<QToolButton*, std::function<void()>*>> buttonHooks_;
     // Installed, and the window and its views still exist.
     bool live() const { return installed_ && mainform_ && central_; }
 

@@ -205,6 +205,22 @@ private slots:
         }
     }
 
+    // A command the enabling rules leave on is enabled exactly when its work is connected:
+    // never an enabled button or menu item that does nothing.
+    void commandsWithoutTheirWorkAreDisabled() {
+        BrowserUi& ui = *f->ui;
+        ui.hooks.bbAppsClick = nullptr;
+        ui.hooks.InstallPlugInViewer1Click = nullptr;
+        ui.UpdateCommands();
+        QVERIFY(!ui.bbApps->isEnabled());
+        QVERIFY(!ui.InstallPlugInViewer1->isEnabled());
+        ui.hooks.bbAppsClick = [] {};
+        ui.hooks.InstallPlugInViewer1Click = [] {};
+        ui.UpdateCommands();
+        QVERIFY(ui.bbApps->isEnabled());
+        QVERIFY(ui.InstallPlugInViewer1->isEnabled());
+    }
+
     void disabledCommandsDoNotReachTheirHooks() {
         BrowserUi& ui = *f->ui;
         int deletes = 0;

@@ -136,6 +136,7 @@ private slots:
         ui.hooks.bbHideClick = [&] { calls << "hide"; };
         ui.hooks.TerminateCorvanta1Click = [&] { calls << "terminate"; };
         ui.hooks.bHelpClick = [&] { calls << "help"; };
+        ui.UpdateCommands();  // the commands whose work is now connected come on
         QTest::mouseClick(ui.bbApps, Qt::LeftButton);
         menuAction(f->window, "mApps")->trigger();
         QTest::mouseClick(ui.bbManCapture, Qt::LeftButton);
