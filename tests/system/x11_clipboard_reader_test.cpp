@@ -210,7 +210,12 @@ TEST_F(X11ClipboardReaderTest, AStormOfChangesGivesTheNewestContent) {
     };
     // Until the storm has ended and the snapshot of the last request is in.
     while (!(done && last && last->id == lastId && textOf(*last) == finalText)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no snapshot after the storm";
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "no snapshot of the newest content after the storm; storm done: " << done
+            << ", last request " << lastId << ", last snapshot "
+            << (last ? std::to_string(last->id) + " with " + std::to_string(last->formats.size()) +
+                           " formats, text of " + std::to_string(textOf(*last).size()) + " bytes"
+                     : std::string("none"));
         if (auto s = awaitSnapshot())
             last = std::move(s);
         done = done || countStarting(lines(log), "done") > 0;
