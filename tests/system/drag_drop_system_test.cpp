@@ -50,41 +50,20 @@ protected:
         XCloseDisplay(dpy_);
     }
 
-    std::string dataDir() const { return programFile("clipdata"); }
-    std::string indexFile() const { return dataDir() + "/corvanta.dta"; }
-
-    void xdotool(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        ASSERT_EQ(run(argv).status, 0) << "xdotool " << args.front();
-    }
-
     // The Active List holds a long text (in its item file) above a short one; a category
     // "Work" follows it.
     void writeStore() {
-        testing::TestEnv t;
-        t.env.dataDir = dataDir();
-        ClipStore store;
-        store.makeDefault();
-        store.addCategory("Work");
-        auto moved =
-            TTextClipItem::CreateFromBlock(t.env, kMovedText + '\0', "x", "editor", 739000.75, 0);
-        movedFile_ = fs::path(moved->FileName.value_or("")).filename().string();
-        movedNumber_ = moved->ItemNumber;
-        store.activeList(TextPage).append("Text", std::move(moved));
-        store.activeList(TextPage).append(
-            "Text", TTextClipItem::CreateFromBlock(t.env, std::string("stays\0", 6), "x", "editor",
-                                                   739000.5, 0));
-        const Bytes index = writeIndex(store);
-        writeFile(indexFile(), std::string(index.begin(), index.end()));
-    }
-    ClipStore readStore() const {
-        testing::TestEnv t;
-        t.env.dataDir = dataDir();
-        ClipStore store;
-        const std::string bytes = readFile(indexFile());
-        EXPECT_FALSE(readIndex(t.env, Bytes(bytes.begin(), bytes.end()), store));
-        return store;
+        ProgramTest::writeStore([this](ClipStore& store, StoreEnv& env) {
+            store.addCategory("Work");
+            auto moved =
+                TTextClipItem::CreateFromBlock(env, kMovedText + '\0', "x", "editor", 739000.75, 0);
+            movedFile_ = fs::path(moved->FileName.value_or("")).filename().string();
+            movedNumber_ = moved->ItemNumber;
+            store.activeList(TextPage).append("Text", std::move(moved));
+            store.activeList(TextPage).append(
+                "Text", TTextClipItem::CreateFromBlock(env, std::string("stays\0", 6), "x",
+                                                       "editor", 739000.5, 0));
+        });
     }
 
     unsigned long mainWindow() const {

@@ -76,34 +76,6 @@ protected:
         XCloseDisplay(dpy_);
     }
 
-    std::string dataDir() const { return programFile("clipdata"); }
-    std::string indexFile() const { return dataDir() + "/corvanta.dta"; }
-
-    void xdotool(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        ASSERT_EQ(run(argv).status, 0) << "xdotool " << args.front();
-    }
-
-    // A store written with the core library before the program starts.
-    void writeStore(const std::function<void(ClipStore&, StoreEnv&)>& fill) {
-        testing::TestEnv t;
-        t.env.dataDir = dataDir();
-        ClipStore store;
-        store.makeDefault();
-        fill(store, t.env);
-        const Bytes index = writeIndex(store);
-        writeFile(indexFile(), std::string(index.begin(), index.end()));
-    }
-    // The index as the program last wrote it.
-    ClipStore readStore() const {
-        testing::TestEnv t;
-        t.env.dataDir = dataDir();
-        ClipStore store;
-        const std::string bytes = readFile(indexFile());
-        EXPECT_FALSE(readIndex(t.env, Bytes(bytes.begin(), bytes.end()), store));
-        return store;
-    }
     std::set<std::string> dataFiles() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(dataDir()))

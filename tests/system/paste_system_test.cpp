@@ -143,31 +143,6 @@ protected:
 
     std::string recordFile() const { return dir.file("record.txt"); }
 
-    void xdotool(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        ASSERT_EQ(run(argv).status, 0) << "xdotool " << args.front();
-    }
-
-    // A store written with the core library before the program starts.
-    void writeStore(const std::function<void(ClipStore&, StoreEnv&)>& fill) {
-        testing::TestEnv t;
-        t.env.dataDir = programFile("clipdata");
-        ClipStore store;
-        store.makeDefault();
-        fill(store, t.env);
-        const Bytes index = writeIndex(store);
-        writeFile(programFile("clipdata/corvanta.dta"), std::string(index.begin(), index.end()));
-    }
-    ClipStore readStore() {
-        testing::TestEnv t;
-        t.env.dataDir = programFile("clipdata");
-        ClipStore store;
-        const std::string bytes = readFile(programFile("clipdata/corvanta.dta"));
-        EXPECT_FALSE(readIndex(t.env, Bytes(bytes.begin(), bytes.end()), store));
-        return store;
-    }
-
     bool shown(const std::string& name) const { return visibleWindow(name).has_value(); }
     // Shown and holding the input focus: only then do typed keys reach the window (the window
     // manager hands the focus over some time after the window is mapped).

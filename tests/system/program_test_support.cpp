@@ -1,5 +1,7 @@
 #include "tests/system/program_test_support.h"
 
+#include "tests/fakes/fake_env.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -121,6 +123,32 @@ std::vector<std::string> ProgramTest::env() const {
 
 x11test::RunResult ProgramTest::run(const std::vector<std::string>& argv) const {
     return x11test::run(argv, env());
+}
+
+void ProgramTest::writeStore(const std::function<void(ClipStore&, StoreEnv&)>& fill) const {
+    std::filesystem::create_directories(dataDir());
+    testing::TestEnv t;
+    t.env.dataDir = dataDir();
+    ClipStore store;
+    store.makeDefault();
+    fill(store, t.env);
+    const Bytes index = writeIndex(store);
+    writeFile(indexFile(), std::string(index.begin(), index.end()));
+}
+
+ClipStore ProgramTest::readStore() const {
+    testing::TestEnv t;
+    t.env.dataDir = dataDir();
+    ClipStore store;
+    const std::string bytes = readFile(indexFile());
+    EXPECT_FALSE(readIndex(t.env, Bytes(bytes.begin(), bytes.end()), store)) << indexFile();
+    return store;
+}
+
+void ProgramTest::xdotool(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ASSERT_EQ(run(argv).status, 0) << "xdotool " << args.front();
 }
 
 std::unique_ptr<Child> ProgramTest::startCorvanta() const {

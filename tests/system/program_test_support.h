@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "store/clip_store.h"
+#include "store/store_env.h"
 #include "tests/system/x11_test_support.h"
 // After the project's headers: the X11 headers define macros such as None and Bool.
 #include <X11/Xlib.h>
@@ -67,6 +69,17 @@ protected:
     x11test::RunResult run(const std::vector<std::string>& argv) const;
 
     std::unique_ptr<x11test::Child> startCorvanta() const;
+
+    // The program's data folder and its index file.
+    std::string dataDir() const { return programFile("clipdata"); }
+    std::string indexFile() const { return dataDir() + "/corvanta.dta"; }
+    // A store written with the core library before the program starts: the default store
+    // as fill leaves it, items numbered and their files written in the data folder.
+    void writeStore(const std::function<void(ClipStore&, StoreEnv&)>& fill) const;
+    // The index as the program last wrote it; a damaged index fails the test.
+    ClipStore readStore() const;
+    // Runs xdotool with the arguments; a failure fails the test.
+    void xdotool(const std::vector<std::string>& args) const;
 
     // The first visible window whose whole name matches, or nothing.
     std::optional<std::string> visibleWindow(const std::string& name) const;

@@ -154,11 +154,6 @@ protected:
         return std::nullopt;
     }
 
-    void xdotool(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        ASSERT_EQ(run(argv).status, 0) << "xdotool " << args.front();
-    }
     void click(Window w, int button) {
         xdotool({"mousemove", "--window", std::to_string(w), "5", "5"});
         xdotool({"click", std::to_string(button)});
