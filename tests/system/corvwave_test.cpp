@@ -292,6 +292,28 @@ TEST_F(CorvwaveTest, UnloadAfterDoneLeavesNoThreadAndLoadsAgain) {
     }
 }
 
+// ALSA reads its configuration again when the files it names change: a default device that
+// cannot be opened (no such card) plays nothing, and VIEW and DONE go on as before.
+TEST_F(CorvwaveTest, DeviceThatCannotOpenPlaysNothingAndDoesNotCrash) {
+    const std::string conf = dir_ + "/nocard.conf";
+    std::ofstream(conf) << "pcm.!default {\n  type hw\n  card 31\n}\n";
+    const std::string routed = std::getenv("ALSA_CONFIG_PATH");
+    setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
+    viewer.view(sound16(10s, 6));
+    std::this_thread::sleep_for(200ms);
+    viewer.done();
+    setenv("ALSA_CONFIG_PATH", routed.c_str(), 1);
+    std::remove(conf.c_str());
+    EXPECT_EQ(outputSize(), -1);
+
+    // With the routed device back, the next quick view plays.
+    Bytes samples;
+    viewer.view(sound16(50ms, 7, &samples));
+    ASSERT_TRUE(waitFor([&] { return outputSize() == static_cast<long long>(samples.size()); }));
+    viewer.done();
+    EXPECT_TRUE(readAll(output()) == asString(samples));
+}
+
 TEST_F(CorvwaveTest, NamesTheFormatAndEveryProgram) {
     EXPECT_EQ(viewer.formatName(), "Riff Wave Format");
     EXPECT_EQ(viewer.programName(), "Default");
