@@ -1,13 +1,19 @@
-// Latency of the wave viewer corvwave.so, loaded as the program loads it, with ALSA's default
-// device routed to a file (a file PCM over a null sink, in a private ALSA configuration):
-//   wave_view_to_first_sample: VIEW called until the first bytes of the sound are in the file;
-//   wave_done_to_stopped: DONE called in the middle of the sound until it has returned, the
-//   sound stopped (the file no longer grows afterwards; a run where it grows is reported).
-// The file PCM writes out what lies beyond one buffer of the device, so the first figure holds
-// one period of the device more than a sound card would show.
+// Latency of the wave viewer corvwave.so with ALSA's default device routed to a file (a file
+// PCM over a null sink, in a private ALSA configuration), measured twice: through the
+// program's viewer host, as the quick view of a wave clip starts and ends it (the settings
+// file registers corvwave.so in [Extensions Default]; the library is loaded, handed a copy
+// of the item's file and unloaded as for every quick view), and by calling the library's
+// VIEW and DONE directly.
+//   ..._to_first_sample: the quick view shown (or VIEW called) until the first bytes of the
+//   sound are in the file;
+//   ..._to_stopped: the button released (or DONE called) in the middle of the sound until
+//   the call has returned, the sound stopped (the file no longer grows afterwards; a run
+//   where it grows is reported and fails the benchmark).
+// The file PCM writes out what lies beyond one buffer of the device, so the first figures
+// hold one period of the device more than a sound card would show.
 // Prints the median, the 95th percentile and the goal of each, and the lines
-// "wave_view_to_first_sample_median 1.234 ms" (and _p95, and the same for
-// wave_done_to_stopped).
+// "wave_quick_view_to_first_sample_median 1.234 ms" (and _p95; the same for
+// wave_release_to_stopped, wave_view_to_first_sample and wave_done_to_stopped).
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,12 +23,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "browser/viewer_host.h"
+#include "platform/posix/dl_library_loader.h"
 #include "plugins/corvanta_viewer.h"
+#include "store/general_clip_item.h"
+#include "tests/fakes/fake_clipboard.h"
+#include "tests/fakes/fake_env.h"
+#include "tests/fakes/scripted_messages.h"
 
 namespace {
 
@@ -84,6 +98,42 @@ void report(const char* name, const std::vector<double>& samples, double goalMs)
                 s.median, s.p95, samples.size(), goalMs, s.p95 < goalMs ? "met" : "MISSED");
 }
 
+struct Figures {
+    std::vector<double> toFirstSample, toStopped;
+    int grewAfterStop = 0;
+};
+
+// Runs start until the first bytes are in out, holds the sound a while, runs stop and checks
+// that the file no longer grows.
+Figures measure(const std::string& out, std::size_t soundBytes, const std::function<void()>& start,
+                const std::function<void()>& stop) {
+    Figures f;
+    for (int run = 0; run < kRuns; ++run) {
+        std::remove(out.c_str());
+        const Clock::time_point startAt = Clock::now();
+        start();
+        while (fileSize(out) <= 0) {
+            if (Clock::now() - startAt > 5s)
+                fail("nothing was played");
+        }
+        f.toFirstSample.push_back(ms(Clock::now() - startAt));
+
+        // The right button held a while: the sound is in its middle when it is released.
+        std::this_thread::sleep_for(150ms);
+        const Clock::time_point stopAt = Clock::now();
+        stop();
+        const Clock::time_point returned = Clock::now();
+        const long long stoppedSize = fileSize(out);
+        std::this_thread::sleep_for(30ms);
+        if (fileSize(out) != stoppedSize)
+            ++f.grewAfterStop;
+        if (stoppedSize >= static_cast<long long>(soundBytes))
+            fail("the sound had ended before it was stopped");
+        f.toStopped.push_back(ms(returned - stopAt));
+    }
+    return f;
+}
+
 }  // namespace
 
 int main() {
@@ -95,54 +145,69 @@ int main() {
                         << out << "\"\n  format \"raw\"\n}\n";
     // Before the library's first ALSA call, which reads the configuration.
     setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
-
     const std::vector<unsigned char> wave = longWave();
+
+    // Through the viewer host, from a wave clip in its item file.
+    corvanta::testing::TestEnv t;
+    corvanta::testing::FakeClipboard clipboard;
+    clipboard.offer({{12, corvanta::Bytes(wave.begin(), wave.end())}});
+    const std::unique_ptr<corvanta::TGeneralClipItem> item =
+        corvanta::TGeneralClipItem::CreateFromClipboard(t.env, clipboard, 12, "Riff Wave Format",
+                                                        "bench", "bench", 1.0, 0);
+    const std::string settings = "[Extensions Default]\nRiff Wave Format=" CORVWAVE_LIBRARY "\n";
+    t.files.writeFile(t.dir.file("corvanta.ini"),
+                      corvanta::Bytes(settings.begin(), settings.end()));
+    corvanta::DlLibraryLoader loader;
+    corvanta::testing::ScriptedMessages messages;
+    corvanta::ViewerHost host(loader, t.files, messages, [&] {
+        return corvanta::ViewerPlaces{t.dir.file("corvanta.ini"), t.dir.path() + "/"};
+    });
+    const Figures viaHost = measure(
+        out, wave.size() - 44,
+        [&] {
+            if (!host.start(*item))
+                fail("the host did not start the viewer: " +
+                     (messages.shown.empty() ? std::string("no box") : messages.shown.back().text));
+        },
+        [&] { host.stop(); });
+
+    // The library alone: loaded and unloaded for each run, as the program does for each
+    // quick view.
     const CorvantaBlock block{static_cast<std::uint32_t>(wave.size()), wave.data()};
-    std::vector<double> toFirstSample, toStopped;
-    int grewAfterDone = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        std::remove(out.c_str());
-        // Loaded and unloaded for each run, as the program does for each quick view.
-        void* library = dlopen(CORVWAVE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            fail(dlerror());
-        const auto view = reinterpret_cast<CorvantaViewFunction>(dlsym(library, "VIEW"));
-        const auto done = reinterpret_cast<CorvantaDoneFunction>(dlsym(library, "DONE"));
-        if (view == nullptr || done == nullptr)
-            fail("VIEW or DONE missing");
+    void* library = nullptr;
+    CorvantaDoneFunction done = nullptr;
+    const Figures direct = measure(
+        out, wave.size() - 44,
+        [&] {
+            library = dlopen(CORVWAVE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+            if (library == nullptr)
+                fail(dlerror());
+            const auto view = reinterpret_cast<CorvantaViewFunction>(dlsym(library, "VIEW"));
+            done = reinterpret_cast<CorvantaDoneFunction>(dlsym(library, "DONE"));
+            if (view == nullptr || done == nullptr)
+                fail("VIEW or DONE missing");
+            view(&block, "Riff Wave Format", "bench");
+        },
+        [&] {
+            done();
+            dlclose(library);
+        });
 
-        const Clock::time_point viewAt = Clock::now();
-        view(&block, "Riff Wave Format", "bench");
-        while (fileSize(out) <= 0) {
-            if (Clock::now() - viewAt > 5s)
-                fail("nothing was played");
-        }
-        toFirstSample.push_back(ms(Clock::now() - viewAt));
-
-        // The right button held a while: the sound is in its middle when DONE comes.
-        std::this_thread::sleep_for(150ms);
-        const Clock::time_point doneAt = Clock::now();
-        done();
-        const Clock::time_point returned = Clock::now();
-        const long long stoppedSize = fileSize(out);
-        std::this_thread::sleep_for(30ms);
-        if (fileSize(out) != stoppedSize)
-            ++grewAfterDone;
-        if (stoppedSize >= static_cast<long long>(wave.size()) - 44)
-            fail("the sound had ended before DONE");
-        toStopped.push_back(ms(returned - doneAt));
-        dlclose(library);
-    }
     std::remove(out.c_str());
     std::remove(conf.c_str());
     rmdir(dir.c_str());
 
-    report("VIEW to first sample", toFirstSample, 50);
-    report("DONE to sound stopped", toStopped, 20);
-    std::printf("runs where the file grew after DONE had returned: %d of %d\n", grewAfterDone,
-                kRuns);
-    corvanta::bench::printSpread("wave_view_to_first_sample", toFirstSample, "ms");
-    corvanta::bench::printSpread("wave_done_to_stopped", toStopped, "ms");
-    corvanta::bench::printFigure("wave_grew_after_done", grewAfterDone, "runs");
-    return grewAfterDone == 0 ? 0 : 1;
+    report("quick view to first sample", viaHost.toFirstSample, 50);
+    report("release to sound stopped", viaHost.toStopped, 20);
+    report("VIEW to first sample", direct.toFirstSample, 50);
+    report("DONE to sound stopped", direct.toStopped, 20);
+    const int grew = viaHost.grewAfterStop + direct.grewAfterStop;
+    std::printf("runs where the file grew after the sound was stopped: %d of %d\n", grew,
+                2 * kRuns);
+    corvanta::bench::printSpread("wave_quick_view_to_first_sample", viaHost.toFirstSample, "ms");
+    corvanta::bench::printSpread("wave_release_to_stopped", viaHost.toStopped, "ms");
+    corvanta::bench::printSpread("wave_view_to_first_sample", direct.toFirstSample, "ms");
+    corvanta::bench::printSpread("wave_done_to_stopped", direct.toStopped, "ms");
+    corvanta::bench::printFigure("wave_grew_after_stop", grew, "runs");
+    return grew == 0 ? 0 : 1;
 }
