@@ -13,17 +13,19 @@ TfInfo::TfInfo(QWidget* parent) : QDialog(parent) {
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(10, 10, 411, 167);
 
-    // Caption, value, top, value height (the source text wraps onto a second line).
-    const std::tuple<const char*, QLabel**, const char*, int, int, int> rows[] = {
-        {"Format:-", &lFormat, "lFormat", 20, 295, 17},
-        {"Captured:-", &lCaptured, "lCaptured", 39, 291, 17},
-        {"From:-", &lProgram, "lProgram", 59, 295, 38},
-        {"Nickname:-", &lNickname, "lNickname", 107, 295, 17},
-        {"Size:-", &lSize, "lSize", 126, 295, 17},
-        {"ShortCut:-", &lShortCut, "lShortCut", 146, 295, 17},
+    // Caption and its name (the context help of a caption shows its value's help), value,
+    // top, value height (the source text wraps onto a second line).
+    const std::tuple<const char*, const char*, QLabel**, const char*, int, int, int> rows[] = {
+        {"Format:-", "FormatLabel", &lFormat, "lFormat", 20, 295, 17},
+        {"Captured:-", "CapturedLabel", &lCaptured, "lCaptured", 39, 291, 17},
+        {"From:-", "FromLabel", &lProgram, "lProgram", 59, 295, 38},
+        {"Nickname:-", "NicknameLabel", &lNickname, "lNickname", 107, 295, 17},
+        {"Size:-", "SizeLabel", &lSize, "lSize", 126, 295, 17},
+        {"ShortCut:-", "ShortcutLabel", &lShortCut, "lShortCut", 146, 295, 17},
     };
-    for (const auto& [caption, value, name, top, width, height] : rows) {
+    for (const auto& [caption, captionName, value, name, top, width, height] : rows) {
         auto* label = new QLabel(QString::fromLatin1(caption), this);
+        label->setObjectName(QString::fromLatin1(captionName));
         label->setGeometry(25, top, 85, 17);
         *value = new QLabel(this);
         (*value)->setObjectName(QString::fromLatin1(name));
