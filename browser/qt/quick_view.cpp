@@ -4,6 +4,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
+#include <vector>
 
 #include "browser/qt/item_rendering.h"
 #include "browser/quick_view_geometry.h"
@@ -70,6 +74,24 @@ QString memoText(std::string_view text) {
 
 }  // namespace
 
+// The boxes the viewer host asks for during a quick view, kept until the popup hides.
+class TfQuickView::HeldBoxes : public MessagePort {
+public:
+    struct Box {
+        std::string text;
+        MessageType type;
+        MessageButtons buttons;
+    };
+    explicit HeldBoxes(MessagePort& target) : target(target) {}
+    MessageAnswer show(const std::string& text, MessageType type, MessageButtons buttons) override {
+        held.push_back({text, type, buttons});
+        return MessageAnswer::Ok;
+    }
+
+    MessagePort& target;
+    std::vector<Box> held;
+};
+
 QString hexDumpLineText(const std::string& line) {
     QString text;
     text.reserve(static_cast<qsizetype>(line.size()));
@@ -106,6 +128,29 @@ TfQuickView::~TfQuickView() {
         hideView();
 }
 
+void TfQuickView::useViewers(std::unique_ptr<LibraryLoader> loader, FileSystem& files,
+                             MessagePort& messages, std::function<ViewerPlaces()> places) {
+    if (viewing_)
+        hideView();
+    viewers_.reset();
+    loader_ = std::move(loader);
+    heldBoxes_ = std::make_unique<HeldBoxes>(messages);
+    viewers_ = std::make_unique<ViewerHost>(*loader_, files, *heldBoxes_, std::move(places));
+    startViewer = [this](TGeneralClipItem& item) { return viewers_->start(item); };
+    stopViewer = [this] { viewers_->stop(); };
+}
+
+void TfQuickView::showHeldBoxes() {
+    if (!heldBoxes_)
+        return;
+    for (HeldBoxes::Box& box : std::exchange(heldBoxes_->held, {})) {
+        QTimer::singleShot(0, this, [this, box] {
+            if (heldBoxes_)
+                heldBoxes_->target.show(box.text, box.type, box.buttons);
+        });
+    }
+}
+
 void TfQuickView::showAt(QPoint globalPointer) {
     if (viewing_)
         hideView();
@@ -130,6 +175,7 @@ void TfQuickView::showAt(QPoint globalPointer) {
         delete control_;
         control_ = nullptr;
         picture_.reset();
+        showHeldBoxes();
         throw;
     }
     viewing_ = true;
@@ -231,6 +277,7 @@ void TfQuickView::hideView() {
     picture_.reset();
     beneath_ = QPixmap();
     viewing_ = false;
+    showHeldBoxes();
 }
 
 void TfQuickView::paintEvent(QPaintEvent*) {

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "browser/geometry.h"
+#include "browser/library_loader.h"
+#include "browser/viewer_host.h"
 #include "store/clip_item.h"
 #include "store/file_system.h"
 #include "store/general_clip_item.h"
@@ -35,6 +37,11 @@ public:
     // then stays empty and 0 by 0 pixels); stopViewer ends it when the popup hides.
     std::function<bool(TGeneralClipItem&)> startViewer;
     std::function<void()> stopViewer;
+    // Sets startViewer and stopViewer to a ViewerHost over loader (kept by the popup), files
+    // and places. The boxes the host shows go to messages once the popup has hidden: while
+    // the button is held the dump is shown, and a box then would take the button's release.
+    void useViewers(std::unique_ptr<LibraryLoader> loader, FileSystem& files, MessagePort& messages,
+                    std::function<ViewerPlaces()> places);
 
     // Builds the view of QuickViewItem for a pointer at that screen position, places the
     // popup and shows it. Throws FileError when the item's file cannot be read (nothing is
@@ -59,6 +66,10 @@ private:
     // The screen under the pointer (the primary one when none is).
     QRect screenArea() const;
     Extent screenExtent() const;
+    // Shows the viewer host's boxes of this quick view, after the current event.
+    void showHeldBoxes();
+
+    class HeldBoxes;
 
     PictureIo& pictures_;
     QWidget* control_ = nullptr;
@@ -68,6 +79,10 @@ private:
     QPoint pointer_;
     bool viewing_ = false;
     bool viewerRunning_ = false;
+    // Declared so that the host goes first: ending a viewer still running needs the others.
+    std::unique_ptr<LibraryLoader> loader_;
+    std::unique_ptr<HeldBoxes> heldBoxes_;
+    std::unique_ptr<ViewerHost> viewers_;
 };
 
 // The text of a hex dump line as the popup shows it: each byte as the character of that

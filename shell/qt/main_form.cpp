@@ -17,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include "browser/qt/program_operations.h"
+#include "platform/posix/dl_library_loader.h"
 
 namespace corvanta {
 
@@ -134,6 +135,12 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     connectProgramOperations(*browser_, program, env, [this](SecondaryWindow kind, QWidget* w) {
         registerSecondaryWindow(kind, w);
     });
+    // Plug-in viewers of the quick view, looked up in the settings file and ProgramDir as they
+    // are at each quick view.
+    browser_->fQuickView->useViewers(
+        std::make_unique<DlLibraryLoader>(), env.files, *boxes_, [&program] {
+            return ViewerPlaces{program.paths().SettingsFile, program.paths().ProgramDir};
+        });
     dialogs_ = std::make_unique<BrowserDialogs>();
     dialogs_->install(
         program, *browser_,
