@@ -21,18 +21,26 @@ CORVANTA_VIEWER_EXPORT uint16_t VIEW(const struct CorvantaBlock* block, const ch
                                      const char* programName) {
     (void)formatName;
     (void)programName;
-    player.stop();
-    if (block == nullptr)
-        return 0;
-    // The block stays valid until DONE has returned, so the sound is played from it.
-    const std::optional<corvwave::WaveSound> sound = corvwave::readWave(block->data, block->size);
-    if (sound && sound->frameCount > 0)
-        player.play(*sound);
+    // Nothing may leave a C entry point: a failure of the thread library plays nothing.
+    try {
+        player.stop();
+        if (block == nullptr)
+            return 0;
+        // The block stays valid until DONE has returned, so the sound is played from it.
+        const std::optional<corvwave::WaveSound> sound =
+            corvwave::readWave(block->data, block->size);
+        if (sound && sound->frameCount > 0)
+            player.play(*sound);
+    } catch (...) {
+    }
     return 0;
 }
 
 CORVANTA_VIEWER_EXPORT uint16_t DONE(void) {
-    player.stop();
+    try {
+        player.stop();
+    } catch (...) {
+    }
     return 0;
 }
 
