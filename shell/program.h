@@ -244,6 +244,9 @@ public:
     // The clipboard and the locale, as the browser's dialogs read them.
     Clipboard& clipboard() { return ports_.clipboard; }
     const LocalePort& locale() const { return ports_.env.locale; }
+    // The file system the program writes its files through (the plug-in install dialog
+    // writes the settings file through it).
+    FileSystem& files() { return ports_.env.files; }
     const AppPaths& paths() const { return paths_; }
     ClipStore& store() { return store_; }
     TAppList& profiles() { return profiles_; }

@@ -4,6 +4,7 @@
 
 #include "browser/item_info.h"
 #include "browser/qt/browser_window.h"
+#include "platform/posix/dl_library_loader.h"
 #include "shell/program.h"
 #include "store/format_names.h"
 
@@ -19,10 +20,12 @@ void BrowserDialogs::install(Program& program, BrowserUi& browser,
         std::make_unique<ProfileDialog>(program.profiles(), program.state(), program.messages());
     registerWindow(SecondaryWindow::fProfile, &fProfile);
     registerWindow(SecondaryWindow::fPrefer, &fPrefer);
+    registerWindow(SecondaryWindow::fPlugIn, &fPlugIn);
     registerWindow(SecondaryWindow::fInfo, &fInfo);
     BrowserHooks& h = browser.hooks;
     h.bbAppsClick = [this] { bbAppsClick(); };
     h.Preferences1Click = [this] { Preferences1Click(); };
+    h.InstallPlugInViewer1Click = [this] { InstallPlugInViewer1Click(); };
     h.bbInfoClick = [this] { bbInfoClick(); };
     h.mAboutClick = [this] { mAboutClick(); };
 }
@@ -50,6 +53,18 @@ void BrowserDialogs::Preferences1Click() {
     ItemHold hold(program_->state().Holds);
     fPrefer.execute(program_->editableSettings(), program_->messages(),
                     [this] { program_->WriteSettings(); });
+}
+
+void BrowserDialogs::InstallPlugInViewer1Click() {
+    if (!program_)
+        return;
+    // A bare library name in an entry is looked up in ProgramDir first, as the plug-in host
+    // does at every quick view.
+    DlLibraryLoader loader;
+    PlugInInstaller installer(loader, program_->files(), program_->messages(),
+                              program_->paths().SettingsFile, program_->paths().ProgramDir);
+    ItemHold hold(program_->state().Holds);
+    fPlugIn.execute(installer);
 }
 
 void BrowserDialogs::bbInfoClick() {

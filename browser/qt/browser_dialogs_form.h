@@ -1,7 +1,7 @@
 // The browser's dialogs as the running program opens them: Application Profile (bbApps,
-// mApps), Preferences, Clip Item Information (bbInfo, mInfo) and the about box. Each is
-// created once and reused, is registered as a secondary window (a loss of activation closes
-// it) and holds the items while it is open.
+// mApps), Preferences, Install Plug-In Viewer, Clip Item Information (bbInfo, mInfo) and the
+// about box. Each is created once and reused, is registered as a secondary window (a loss of
+// activation closes it) and holds the items while it is open.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "browser/profile_dialog.h"
 #include "browser/qt/about_form.h"
 #include "browser/qt/info_form.h"
+#include "browser/qt/plugin_form.h"
 #include "browser/qt/preferences_form.h"
 #include "browser/qt/profile_form.h"
 #include "shell/activation.h"
@@ -35,11 +36,13 @@ public:
 
     void bbAppsClick();
     void Preferences1Click();
+    void InstallPlugInViewer1Click();
     void bbInfoClick();
     void mAboutClick();
 
     TfProfile fProfile;
     TfPrefer fPrefer;
+    TfPlugIn fPlugIn;
     TfInfo fInfo;
     TfAbout fAbout;
 
