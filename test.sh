@@ -37,7 +37,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DCORVANTA_FUZZ=ON -DCORVANTA_CORE_ONLY=ON >/dev/null
 cmake --build build-fuzz -j "$JOBS"
 pids=()
-for f in index_reader index_salvage journal_reader profile_reader settings_reader wave_reader; do
+for f in index_reader index_salvage journal_reader profile_reader settings_reader wave_reader help_data; do
   corpus="build-fuzz/corpus-$f"
   mkdir -p "$corpus"
   cp tests/fuzz/seeds/"$f"/* "$corpus"/ 2>/dev/null || true
