@@ -163,7 +163,12 @@ void WavePlayer::run(WaveSound sound) {
         if (drained == -EAGAIN) {
             const Clock::time_point giveUp =
                 frameTime(Clock::now(), bufferFrames, sound.rate) + std::chrono::seconds(1);
-            while (snd_pcm_state(pcm) == SND_PCM_STATE_DRAINING && Clock::now() < giveUp) {
+            while (Clock::now() < giveUp) {
+                // Plug-ins of user-space sound servers notice the end of a drain when their
+                // position is updated, so it is updated before each look at the state.
+                snd_pcm_avail_update(pcm);
+                if (snd_pcm_state(pcm) != SND_PCM_STATE_DRAINING)
+                    break;
                 if (sleepUntil(Clock::now() + std::chrono::milliseconds(kWaitMilliseconds))) {
                     stopped = true;
                     break;
