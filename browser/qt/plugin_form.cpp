@@ -1,5 +1,6 @@
 #include "browser/qt/plugin_form.h"
 
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -83,10 +84,16 @@ void TfPlugIn::execute(PlugInInstaller& installer) {
     installer_ = &installer;
     installer.reset();
     showFields();
-    bLocate->setFocus(Qt::OtherFocusReason);
     centreOnScreen(*this);
     exec();
     installer_ = nullptr;
+}
+
+void TfPlugIn::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The dialog opens on Locate, not on the first of the read-only edits.
+    if (!event->spontaneous())
+        bLocate->setFocus(Qt::OtherFocusReason);
 }
 
 void TfPlugIn::showFields() {

@@ -46,6 +46,9 @@ public:
     QPushButton* bInstall = nullptr;
     QPushButton* bFinished = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void bLocateClick();
     void bInstallClick();

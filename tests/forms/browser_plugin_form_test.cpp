@@ -126,6 +126,7 @@ private slots:
         QString filter;
         bool ran = false;
         whileShown(form, [&] {
+            QCOMPARE(form.focusWidget(), form.bLocate);
             answerLocate(form, s.wave, &title, &filter);
             QTest::mouseClick(form.bLocate, Qt::LeftButton);
             QCOMPARE(title, QStringLiteral("Locate Plug-In Viewer Dll"));
