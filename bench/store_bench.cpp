@@ -1,7 +1,7 @@
 // Writes and reads an index of 100,000 items mixed as in a real store and compares the
 // times with plain fwrite/fread of the same number of bytes. Prints the medians, the peak
-// memory of a load relative to the file size, and as its last two lines the save and load
-// ratios.
+// memory of a load relative to the file size, the save and load ratios, and every figure
+// (median and 95th percentile of 20 runs) as a line "name value unit".
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "store/clip_store.h"
 #include "store/general_clip_item.h"
 #include "store/picture_clip_item.h"
@@ -46,7 +47,7 @@ protected:
 
 constexpr int kItems = 100000;
 constexpr int kCategories = 20;
-constexpr int kRuns = 7;
+constexpr int kRuns = 20;
 
 std::string randomText(std::mt19937& rng, std::size_t n) {
     static const char kChars[] =
@@ -97,30 +98,43 @@ double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+// The samples of each measured figure, by name, in milliseconds.
+std::vector<std::pair<std::string, std::vector<double>>> g_samples;
+
+double median(std::vector<double> t) {
+    return bench::spreadOf(std::move(t)).median;
+}
+
 template <typename F>
-double medianSeconds(F&& f) {
+double medianSeconds(const char* name, F&& f) {
     std::vector<double> t;
     for (int r = 0; r < kRuns; ++r) {
         auto start = std::chrono::steady_clock::now();
         f();
         t.push_back(seconds(std::chrono::steady_clock::now() - start));
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    std::vector<double> ms;
+    for (double v : t)
+        ms.push_back(v * 1e3);
+    g_samples.emplace_back(name, std::move(ms));
+    return median(t);
 }
 
 // Like medianSeconds, but what run() returns is destroyed after the clock stopped: freeing
 // a loaded store or buffer is not part of a load.
 template <typename F>
-double medianSecondsKeeping(F&& run) {
+double medianSecondsKeeping(const char* name, F&& run) {
     std::vector<double> t;
     for (int r = 0; r < kRuns; ++r) {
         auto start = std::chrono::steady_clock::now();
         auto kept = run();
         t.push_back(seconds(std::chrono::steady_clock::now() - start));
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    std::vector<double> ms;
+    for (double v : t)
+        ms.push_back(v * 1e3);
+    g_samples.emplace_back(name, std::move(ms));
+    return median(t);
 }
 
 long statusKb(const char* key) {
@@ -176,10 +190,11 @@ int main() {
     const std::size_t size = image.size();
 
     // Our save: the index streamed into a temporary file, fsync, rename.
-    const double save = medianSeconds(
-        [&] { t.files.writeFileDurably(index, [&](ByteWriter& out) { writeIndex(store, out); }); });
+    const double save = medianSeconds("index_save", [&] {
+        t.files.writeFileDurably(index, [&](ByteWriter& out) { writeIndex(store, out); });
+    });
     // Plain: the same bytes with fwrite, made just as durable with fsync.
-    const double plainWriteSync = medianSeconds([&] {
+    const double plainWriteSync = medianSeconds("plain_write_fsync", [&] {
         FILE* f = std::fopen(plain.c_str(), "wb");
         std::fwrite(image.data(), 1, image.size(), f);
         std::fflush(f);
@@ -187,26 +202,26 @@ int main() {
         std::fclose(f);
     });
     // Without fsync on either side: our serialiser writing through stdio, and plain fwrite.
-    const double saveNoSync = medianSeconds([&] {
+    const double saveNoSync = medianSeconds("index_save_no_fsync", [&] {
         FILE* f = std::fopen(index.c_str(), "wb");
         ByteWriter out([f](const std::uint8_t* p, std::size_t n) { std::fwrite(p, 1, n, f); });
         writeIndex(store, out);
         out.flush();
         std::fclose(f);
     });
-    const double plainWrite = medianSeconds([&] {
+    const double plainWrite = medianSeconds("plain_write", [&] {
         FILE* f = std::fopen(plain.c_str(), "wb");
         std::fwrite(image.data(), 1, image.size(), f);
         std::fclose(f);
     });
-    const double load = medianSecondsKeeping([&] {
+    const double load = medianSecondsKeeping("index_load", [&] {
         auto loaded = std::make_unique<ClipStore>();
         StoreEnv env(t.files, t.clock, t.locale, t.pictures);
         readIndex(env, t.files.readFile(index), *loaded);
         return loaded;
     });
     // Plain: fread into a new buffer of the file's size, as a load has to.
-    const double plainRead = medianSecondsKeeping([&] {
+    const double plainRead = medianSecondsKeeping("plain_read", [&] {
         auto buffer = std::make_unique<Bytes>(size);
         FILE* f = std::fopen(plain.c_str(), "rb");
         if (std::fread(buffer->data(), 1, buffer->size(), f) != buffer->size())
@@ -215,9 +230,10 @@ int main() {
         return buffer;
     });
     const long peak = peakLoadBytes(index);
-    const double serialiseOnly = medianSeconds([&] { Bytes b = writeIndex(store); });
+    const double serialiseOnly =
+        medianSeconds("index_serialise", [&] { Bytes b = writeIndex(store); });
     const Bytes onDisk = t.files.readFile(index);
-    const double parseOnly = medianSecondsKeeping([&] {
+    const double parseOnly = medianSecondsKeeping("index_parse", [&] {
         auto loaded = std::make_unique<ClipStore>();
         StoreEnv env(t.files, t.clock, t.locale, t.pictures);
         readIndex(env, onDisk, *loaded);
@@ -237,5 +253,12 @@ int main() {
     std::printf("index save ratio without fsync: %.2f\n", saveNoSync / plainWrite);
     std::printf("index save ratio: %.2f\n", save / plainWriteSync);
     std::printf("index load ratio: %.2f\n", load / plainRead);
+    for (const auto& [name, samples] : g_samples)
+        bench::printSpread(name, samples, "ms");
+    bench::printFigure("index_file_bytes", double(size), "B");
+    bench::printFigure("load_peak_per_file_byte", double(peak) / double(size), "ratio");
+    bench::printFigure("index_save_ratio", save / plainWriteSync, "ratio");
+    bench::printFigure("index_save_ratio_no_fsync", saveNoSync / plainWrite, "ratio");
+    bench::printFigure("index_load_ratio", load / plainRead, "ratio");
     return 0;
 }

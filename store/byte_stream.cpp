@@ -58,11 +58,18 @@ void ByteWriter::f64(double v) {
 }
 
 void ByteWriter::str(const OptString& s) {
-    if (!s) {
+    if (s)
+        strOf(true, *s);
+    else
+        strOf(false, {});
+}
+
+void ByteWriter::strOf(bool present, std::string_view s) {
+    if (!present) {
         u16(0);
         return;
     }
-    std::string_view v = utf8Prefix(*s, 0xFFFE);
+    std::string_view v = utf8Prefix(s, 0xFFFE);
     u16(static_cast<std::uint16_t>(v.size() + 1));
     raw(v.data(), v.size());
     u8(0);
@@ -108,6 +115,25 @@ Bytes ByteReader::raw(std::size_t n) {
 }
 
 OptString ByteReader::str() {
+    if (std::optional<std::string_view> v = strView())
+        return std::string(*v);
+    return std::nullopt;
+}
+
+CompactString ByteReader::compactStr() {
+    if (std::optional<std::string_view> v = strView())
+        return CompactString(*v);
+    return CompactString();
+}
+
+CompactString ByteReader::sharedStr() {
+    std::optional<std::string_view> v = strView();
+    if (!v)
+        return CompactString();
+    return pool_ ? pool_->intern(*v) : CompactString(*v);
+}
+
+std::optional<std::string_view> ByteReader::strView() {
     std::size_t start = pos_;
     std::uint16_t len = u16();
     if (len == 0)
@@ -121,7 +147,7 @@ OptString ByteReader::str() {
     const char* c = reinterpret_cast<const char*>(p);
     const void* zero = std::memchr(c, 0, len - 1u);
     std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - c) : len - 1u;
-    return std::string(c, n);
+    return std::string_view(c, n);
 }
 
 }  // namespace corvanta

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/compact_string.h"
+
 namespace corvanta {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -41,6 +43,9 @@ public:
     ByteWriter() = default;
     // Hands the bytes to sink whenever 64 KB have gathered, and the rest on flush().
     explicit ByteWriter(Sink sink) : out_(kChunk), sink_(std::move(sink)) {}
+    // Collects in memory over buffer, whose size is the room at hand: a buffer kept from an
+    // earlier image spares the allocation and the first touch of its pages.
+    explicit ByteWriter(Bytes buffer) : out_(std::move(buffer)) {}
 
     void u8(std::uint8_t v) { raw(&v, 1); }
     void u16(std::uint16_t v);
@@ -58,6 +63,11 @@ public:
     // Stored string: 16-bit length L = characters + 1, the characters, one zero byte;
     // L = 0 for an absent string. Longer strings are cut at 65534 bytes on a UTF-8 boundary.
     void str(const OptString& s);
+    void str(std::nullopt_t) { strOf(false, {}); }
+    void str(const std::string& s) { strOf(true, s); }
+    void str(const char* s) { strOf(true, s); }
+    void str(const CompactString& s) { strOf(s.has_value(), s.view()); }
+    void str(const PrefixString& s) { strOf(s.has_value(), s.view()); }
 
     // What was written so far (in-memory writers).
     const Bytes& bytes() {
@@ -74,6 +84,7 @@ public:
 
 private:
     static constexpr std::size_t kChunk = 65536;
+    void strOf(bool present, std::string_view s);
     void rawSlow(const void* data, std::size_t n);
     Bytes out_;  // out_.size() is the capacity; len_ bytes are written
     std::size_t len_ = 0;
@@ -94,6 +105,15 @@ public:
     double f64();
     Bytes raw(std::size_t n);
     OptString str();
+    // The same string, as an item holds it.
+    CompactString compactStr();
+    // The same, sharing one block for equal strings when a pool is attached (program names,
+    // captions and format names that many items share).
+    CompactString sharedStr();
+    // The characters of a stored string, viewing the reader's bytes (valid while they are).
+    std::optional<std::string_view> strView();
+    // Equal strings read by sharedStr() share the pool's blocks; nullptr for none.
+    void sharePool(StringPool* pool) { pool_ = pool; }
     // Reads the 16-bit reserved word that begins every stored record; it is kept, not checked.
     std::uint16_t reserved() { return u16(); }
 
@@ -106,6 +126,7 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
+    StringPool* pool_ = nullptr;
 };
 
 }  // namespace corvanta

@@ -4,31 +4,31 @@
 
 namespace corvanta {
 
-TClipItem::TClipItem(StoreEnv& env, OptString caption, OptString program, double time,
+TClipItem::TClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,
                      std::uint16_t formatIndex)
     : CaptureTime(time),
-      WindowCaption(std::move(caption)),
-      ProgramName(std::move(program)),
       ItemNumber(env.nextItemNumber()),
       FormatIndex(formatIndex),
+      WindowCaption(std::move(caption)),
+      ProgramName(std::move(program)),
       env_(env) {}
 
 TClipItem::TClipItem(StoreEnv& env, ByteReader& in) : env_(env) {
     reserved = in.reserved();
-    Nickname = in.str();
+    Nickname = in.compactStr();
     Shortcut = in.u16();
     Modified = in.u8();
     CaptureTime = in.f64();
     ItemNumber = in.i32();
     FormatIndex = in.u16();
     Size = in.i32();
-    WindowCaption = in.str();
-    ProgramName = in.str();
+    WindowCaption = in.sharedStr();
+    ProgramName = in.sharedStr();
     env_.noteLoadedItemNumber(ItemNumber);
 }
 
-TClipItem::TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, OptString program)
-    : CaptureTime(time), ProgramName(std::move(program)), ItemNumber(itemNumber), env_(env) {
+TClipItem::TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program)
+    : CaptureTime(time), ItemNumber(itemNumber), ProgramName(std::move(program)), env_(env) {
     env_.noteItemFileNumber(itemNumber);
 }
 
@@ -46,20 +46,20 @@ void TClipItem::SaveToStream(ByteWriter& out) const {
 }
 
 std::string TClipItem::GetDisplayName() const {
-    return Nickname.value_or(std::string());
+    return Nickname.value_or("");
 }
 
 std::string TClipItem::GetSourceText() const {
     if (!WindowCaption)
         return std::string();
-    return ProgramName.value_or(std::string()) + " " + *WindowCaption;
+    return ProgramName.value_or("") + " " + WindowCaption.view();
 }
 
 void TClipItem::SetNickname(std::string_view text) {
     if (text.empty()) {
         Nickname.reset();
     } else {
-        Nickname = std::string(utf8Prefix(text, 255));
+        Nickname = CompactString(utf8Prefix(text, 255));
     }
 }
 

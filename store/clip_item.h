@@ -43,26 +43,29 @@ public:
     // An empty text leaves no nickname; a longer text is cut at 255 bytes.
     void SetNickname(std::string_view text);
 
-    std::uint16_t reserved = 0;
-    OptString Nickname;
-    std::uint16_t Shortcut = 0;  // 'A'..'Z' of the Ctrl+Shift shortcut, 0 = none
+    // Laid out without gaps (a store holds tens of thousands of items); the strings are
+    // CompactStrings, and an item's caption and program name share their blocks with the
+    // other items of the same window when the store is read.
     double CaptureTime = 0;
-    OptString WindowCaption;
-    OptString ProgramName;
-    std::uint8_t Modified = 0;
     std::int32_t Size = 0;
     std::int32_t ItemNumber = 0;
+    std::uint16_t reserved = 0;
+    std::uint16_t Shortcut = 0;  // 'A'..'Z' of the Ctrl+Shift shortcut, 0 = none
     std::uint16_t FormatIndex = 0;
+    std::uint8_t Modified = 0;
+    CompactString Nickname;
+    CompactString WindowCaption;
+    CompactString ProgramName;
 
 protected:
     // A new item: takes the next item number.
-    TClipItem(StoreEnv& env, OptString caption, OptString program, double time,
+    TClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,
               std::uint16_t formatIndex);
     // A loaded item: reads the base record and keeps the stored number.
     TClipItem(StoreEnv& env, ByteReader& in);
     // An item brought back from an item file that no index names: the file's number, the
     // first format of a clip of its own.
-    TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, OptString program);
+    TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program);
 
     StoreEnv& env_;
 };

@@ -31,21 +31,21 @@ void TClipStringList::insert(std::size_t index, std::string label,
                              std::unique_ptr<TClipItem> item) {
     index = std::min(index, entries_.size());
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index),
-                    ClipEntry{std::move(label), std::move(item)});
+                    ClipEntry{CompactString(label), std::move(item)});
 }
 
 void TClipStringList::insert(std::size_t index, std::unique_ptr<TClipItem> item) {
     index = std::min(index, entries_.size());
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index),
-                    ClipEntry{std::nullopt, std::move(item)});
+                    ClipEntry{CompactString(), std::move(item)});
 }
 
 void TClipStringList::append(std::string label, std::unique_ptr<TClipItem> item) {
-    entries_.push_back(ClipEntry{std::move(label), std::move(item)});
+    entries_.push_back(ClipEntry{CompactString(label), std::move(item)});
 }
 
 void TClipStringList::append(std::unique_ptr<TClipItem> item) {
-    entries_.push_back(ClipEntry{std::nullopt, std::move(item)});
+    entries_.push_back(ClipEntry{CompactString(), std::move(item)});
 }
 
 std::unique_ptr<TClipItem> TClipStringList::take(std::size_t index) {
@@ -108,6 +108,9 @@ void TClipStringList::SaveToStream(ByteWriter& out) const {
 void TClipStringList::LoadFromStream(StoreEnv& env, ByteReader& in) {
     reserved = in.reserved();
     const std::uint16_t count = in.u16();
+    // The count is read from the file: it is trusted only as far as the rest of the file
+    // could hold that many entries (each takes more than 32 bytes).
+    entries_.reserve(entries_.size() + std::min<std::size_t>(count, in.remaining() / 32));
     for (std::uint16_t i = 0; i < count; ++i)
         append(LoadEntryItem(env, in));
 }

@@ -14,7 +14,7 @@ namespace corvanta {
 struct ClipEntry {
     // The label an entry was inserted under; a loaded entry has none and reads as its
     // item's display name.
-    std::optional<std::string> label;
+    CompactString label;
     std::unique_ptr<TClipItem> item;
 };
 
@@ -49,7 +49,7 @@ public:
     TClipItem& item(std::size_t i) const { return *entries_.at(i).item; }
     std::string label(std::size_t i) const {
         const ClipEntry& e = entries_.at(i);
-        return e.label ? *e.label : e.item->GetDisplayName();
+        return e.label ? e.label->str() : e.item->GetDisplayName();
     }
     const std::vector<ClipEntry>& entries() const { return entries_; }
 

@@ -11,9 +11,9 @@ constexpr std::int32_t kInMemoryDataLimit = 256;  // larger data lives in a file
 
 TGeneralClipItem::TGeneralClipItem(StoreEnv& env, ByteReader& in) : TClipItem(env, in) {
     generalReserved = in.reserved();
-    FileName = in.str();
+    FileName = in.compactStr();
     FormatId = in.u16();
-    FormatName = in.str();
+    FormatName = in.sharedStr();
     if (!FileName) {
         if (Size < 0)
             throw FormatError(in.offset(), "negative data size");
@@ -27,7 +27,7 @@ std::unique_ptr<TGeneralClipItem> TGeneralClipItem::LoadFromStream(StoreEnv& env
 
 std::unique_ptr<TGeneralClipItem> TGeneralClipItem::CreateFromClipboard(
     StoreEnv& env, Clipboard& clipboard, std::uint32_t formatNumber, const std::string& formatName,
-    OptString caption, OptString program, double time, std::uint16_t formatIndex) {
+    CompactString caption, CompactString program, double time, std::uint16_t formatIndex) {
     std::unique_ptr<TGeneralClipItem> item(
         new TGeneralClipItem(env, std::move(caption), std::move(program), time, formatIndex));
     item->FormatId = static_cast<std::uint16_t>(formatNumber);
@@ -50,7 +50,7 @@ std::string TGeneralClipItem::GetDisplayName() const {
         return *Nickname;
     CivilDateTime t = decodeClipTime(CaptureTime);
     return env_.locale.shortDate(t) + " " + env_.locale.longTime(t) + " " +
-           ProgramName.value_or(std::string());
+           ProgramName.value_or("");
 }
 
 void TGeneralClipItem::SaveToStream(ByteWriter& out) const {
@@ -94,7 +94,7 @@ bool TGeneralClipItem::PutOnClipboard(Clipboard& clipboard) {
     std::uint32_t number = FormatId;
     // Registered numbers hold only for one run of the system: look the name up again.
     if (number >= kFirstRegisteredFormat) {
-        number = clipboard.registerFormat(FormatName.value_or(std::string()));
+        number = clipboard.registerFormat(FormatName.value_or(""));
     }
     clipboard.setData(number, ReadData());
     return true;

@@ -13,13 +13,13 @@ public:
     // The clipboard's data of formatNumber; no data gives an empty item.
     static std::unique_ptr<TGeneralClipItem> CreateFromClipboard(
         StoreEnv& env, Clipboard& clipboard, std::uint32_t formatNumber,
-        const std::string& formatName, OptString caption, OptString program, double time,
+        const std::string& formatName, CompactString caption, CompactString program, double time,
         std::uint16_t formatIndex);
     static std::unique_ptr<TGeneralClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
 
     ItemKind kind() const override { return ItemKind::General; }
     std::string GetDisplayName() const override;
-    std::string GetTypeName() const override { return FormatName.value_or(std::string()); }
+    std::string GetTypeName() const override { return FormatName.value_or(""); }
     std::string GetSizeText() const override { return std::to_string(Size); }
     void SaveToStream(ByteWriter& out) const override;
     void Discard() override;
@@ -33,13 +33,13 @@ public:
     Bytes ReadDataPrefix(std::size_t maxBytes) const;
 
     std::uint16_t generalReserved = 0;
-    OptString FileName;
+    CompactString FileName;
     std::optional<Bytes> Data;
     std::uint16_t FormatId = 0;
-    OptString FormatName;
+    CompactString FormatName;
 
 private:
-    TGeneralClipItem(StoreEnv& env, OptString caption, OptString program, double time,
+    TGeneralClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,
                      std::uint16_t formatIndex)
         : TClipItem(env, std::move(caption), std::move(program), time, formatIndex) {}
     TGeneralClipItem(StoreEnv& env, ByteReader& in);

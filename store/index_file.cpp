@@ -80,6 +80,9 @@ std::optional<FileDamage> readIndex(StoreEnv& env, const Bytes& file, ClipStore&
     for (int p = 0; p < kPageCount; ++p)
         store.page(p).clear();
     ByteReader in(file);
+    // Program names, captions and format names repeat across items: each is held once.
+    StringPool pool;
+    in.sharePool(&pool);
     std::optional<FileDamage> damage;
     try {
         for (int p = 0; p < kPageCount; ++p)

@@ -207,7 +207,7 @@ bool apply(StoreEnv& env, const std::uint8_t* data, std::size_t size, ClipStore&
 
 // The item file a record names, looked up in the journal's folder.
 std::optional<std::string> itemFileIn(const std::string& dir, const TClipItem& item) {
-    const OptString* name = nullptr;
+    const CompactString* name = nullptr;
     if (const auto* t = dynamic_cast<const TTextClipItem*>(&item))
         name = &t->FileName;
     else if (const auto* p = dynamic_cast<const TPictureClipItem*>(&item))
@@ -216,7 +216,7 @@ std::optional<std::string> itemFileIn(const std::string& dir, const TClipItem& i
         name = &g->FileName;
     if (!name || !*name || (*name)->empty())
         return std::nullopt;
-    const std::string& full = **name;
+    const std::string full = (*name)->str();
     const std::size_t slash = full.find_last_of("/\\");
     const std::string base = slash == std::string::npos ? full : full.substr(slash + 1);
     if (base.empty() || base == "." || base == "..")

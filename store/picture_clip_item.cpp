@@ -15,7 +15,7 @@ TPictureClipItem::TPictureClipItem(StoreEnv& env, ByteReader& in) : TClipItem(en
     if (kind > 1)
         throw FormatError(in.offset() - 1, "unknown picture kind");
     Kind = static_cast<PictureKind>(kind);
-    FileName = in.str();
+    FileName = in.compactStr();
 }
 
 std::unique_ptr<TPictureClipItem> TPictureClipItem::LoadFromStream(StoreEnv& env, ByteReader& in) {
@@ -23,7 +23,7 @@ std::unique_ptr<TPictureClipItem> TPictureClipItem::LoadFromStream(StoreEnv& env
 }
 
 std::unique_ptr<TPictureClipItem> TPictureClipItem::CreateFromClipboard(
-    StoreEnv& env, Clipboard& clipboard, OptString caption, OptString program, double time,
+    StoreEnv& env, Clipboard& clipboard, CompactString caption, CompactString program, double time,
     std::uint16_t formatIndex, PictureKind kind) {
     std::unique_ptr<TPictureClipItem> item(
         new TPictureClipItem(env, std::move(caption), std::move(program), time, formatIndex));
@@ -54,7 +54,7 @@ std::unique_ptr<TPictureClipItem> TPictureClipItem::CreateFromClipboard(
 std::unique_ptr<TPictureClipItem> TPictureClipItem::FromItemFile(StoreEnv& env,
                                                                  const ItemFileName& file,
                                                                  std::int32_t size, double time,
-                                                                 OptString program) {
+                                                                 CompactString program) {
     std::unique_ptr<TPictureClipItem> item(
         new TPictureClipItem(env, file.number, time, std::move(program)));
     item->Kind = file.type == ItemFileType::Metafile ? PictureKind::Metafile : PictureKind::Bitmap;

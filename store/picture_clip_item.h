@@ -15,13 +15,13 @@ public:
     // be taken still gives an item (Size 0, nothing written under FileName); one that cannot
     // be encoded or written is refused with a FileError, leaving no file.
     static std::unique_ptr<TPictureClipItem> CreateFromClipboard(
-        StoreEnv& env, Clipboard& clipboard, OptString caption, OptString program, double time,
-        std::uint16_t formatIndex, PictureKind kind);
+        StoreEnv& env, Clipboard& clipboard, CompactString caption, CompactString program,
+        double time, std::uint16_t formatIndex, PictureKind kind);
     static std::unique_ptr<TPictureClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
     // An item for the bitmap or metafile file `file` of DataDir that no index names.
     static std::unique_ptr<TPictureClipItem> FromItemFile(StoreEnv& env, const ItemFileName& file,
                                                           std::int32_t size, double time,
-                                                          OptString program);
+                                                          CompactString program);
 
     ItemKind kind() const override { return ItemKind::Picture; }
     std::string GetDisplayName() const override;
@@ -45,14 +45,14 @@ public:
     std::unique_ptr<Picture> picture;
     PictureKind Kind = PictureKind::Bitmap;  // PictureKind
     bool LoadFailed = false;                 // never stored
-    OptString FileName;
+    CompactString FileName;
 
 private:
-    TPictureClipItem(StoreEnv& env, OptString caption, OptString program, double time,
+    TPictureClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,
                      std::uint16_t formatIndex)
         : TClipItem(env, std::move(caption), std::move(program), time, formatIndex) {}
     TPictureClipItem(StoreEnv& env, ByteReader& in);
-    TPictureClipItem(StoreEnv& env, std::int32_t itemNumber, double time, OptString program)
+    TPictureClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program)
         : TClipItem(env, itemNumber, time, std::move(program)) {}
     // Loads the picture for one operation and frees it again on every way out.
     template <typename F>

@@ -21,8 +21,8 @@ Bytes toBytes(std::string_view s) {
     return Bytes(s.begin(), s.end());
 }
 
-std::string upToZero(std::string_view block) {
-    return std::string(block.substr(0, std::min(block.find('\0'), block.size())));
+std::string_view upToZero(std::string_view block) {
+    return block.substr(0, std::min(block.find('\0'), block.size()));
 }
 
 }  // namespace
@@ -46,21 +46,22 @@ std::string previewOf(const char* text) {
 
 TTextClipItem::TTextClipItem(StoreEnv& env, ByteReader& in) : TClipItem(env, in) {
     textReserved = in.reserved();
-    FileName = in.str();
-    Preview = in.str();
+    FileName = in.compactStr();
+    // The preview is read as a view of the reader's bytes, to share the text's block.
+    const std::optional<std::string_view> preview = in.strView();
     if (!FileName)
-        TextData = in.str();
+        TextData = in.compactStr();
+    if (preview)
+        setPreview(*preview);
 }
 
 std::unique_ptr<TTextClipItem> TTextClipItem::LoadFromStream(StoreEnv& env, ByteReader& in) {
     return std::unique_ptr<TTextClipItem>(new TTextClipItem(env, in));
 }
 
-std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromClipboard(StoreEnv& env,
-                                                                  Clipboard& clipboard,
-                                                                  OptString caption,
-                                                                  OptString program, double time,
-                                                                  std::uint16_t formatIndex) {
+std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromClipboard(
+    StoreEnv& env, Clipboard& clipboard, CompactString caption, CompactString program, double time,
+    std::uint16_t formatIndex) {
     std::optional<Bytes> data = clipboard.data(kFormatText);
     if (!data)
         throw std::runtime_error("Null Text Handle");
@@ -71,8 +72,8 @@ std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromClipboard(StoreEnv& env,
 }
 
 std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env, std::string_view block,
-                                                              OptString caption, OptString program,
-                                                              double time,
+                                                              CompactString caption,
+                                                              CompactString program, double time,
                                                               std::uint16_t formatIndex) {
     std::unique_ptr<TTextClipItem> item(
         new TTextClipItem(env, std::move(caption), std::move(program), time, formatIndex));
@@ -86,23 +87,22 @@ std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env, std
         } catch (const FileError& e) {
             // A text that cannot get its file (a full disk) is kept in memory, and so in the
             // index, when the index can hold it; the capture goes on and the caller learns why.
-            std::string inMemory = upToZero(text);
+            const std::string_view inMemory = upToZero(text);
             if (inMemory.size() > kLongestStoredString)
                 throw;
-            item->TextData = std::move(inMemory);
+            item->TextData = inMemory;
             env.lastWriteProblem = e;
         }
     } else {
         item->TextData = upToZero(block);
     }
-    item->Preview =
-        std::string(utf8Prefix(upToZero(block.substr(0, kPreviewBytes + 4)), kPreviewBytes));
+    item->setPreview(utf8Prefix(upToZero(block.substr(0, kPreviewBytes + 4)), kPreviewBytes));
     return item;
 }
 
 std::unique_ptr<TTextClipItem> TTextClipItem::FromItemFile(StoreEnv& env, const ItemFileName& file,
                                                            std::int32_t size, double time,
-                                                           OptString program) {
+                                                           CompactString program) {
     std::unique_ptr<TTextClipItem> item(
         new TTextClipItem(env, file.number, time, std::move(program)));
     item->FileName = env.itemFilePath(file.number, ItemFileType::Text);
@@ -116,7 +116,7 @@ std::unique_ptr<TTextClipItem> TTextClipItem::FromItemFile(StoreEnv& env, const 
 std::string TTextClipItem::GetDisplayName() const {
     if (Nickname)
         return *Nickname;
-    return Preview.value_or(std::string());
+    return Preview.value_or("");
 }
 
 void TTextClipItem::SaveToStream(ByteWriter& out) const {
@@ -137,7 +137,7 @@ FetchedText TTextClipItem::GetText() {
             return FetchedText(kEmpty, 0, nullptr);
         }
         Size = static_cast<std::int32_t>(TextData->size());
-        return FetchedText(TextData->c_str(), TextData->size(), nullptr);
+        return FetchedText(TextData.c_str(), TextData->size(), nullptr);
     }
     Bytes content = env_.files.readFile(
         env_.itemFileOrThrow(FileName, ItemFileType::Text, "Cannot open file "));
@@ -152,7 +152,7 @@ FetchedText TTextClipItem::GetText() {
 
 void TTextClipItem::SetText(std::string_view text) {
     if (!FileName) {
-        TextData = std::string(text);
+        TextData = text;
     } else {
         const std::string path =
             env_.itemFileOrThrow(FileName, ItemFileType::Text, "Cannot create file ");
@@ -208,7 +208,7 @@ void TTextClipItem::Append(TTextClipItem& other, bool multiCaptureOn) {
 
 void TTextClipItem::UpdatePreview() {
     FetchedText t = GetText();
-    Preview = previewOf(t.c_str());
+    setPreview(previewOf(t.c_str()));
 }
 
 bool TTextClipItem::ContainsText(std::string_view search, const SearchOptions& options) {

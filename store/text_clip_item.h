@@ -40,20 +40,21 @@ public:
     // The clipboard's text (format 1) as a new item; throws std::runtime_error
     // "Null Text Handle" when the clipboard has no text.
     static std::unique_ptr<TTextClipItem> CreateFromClipboard(StoreEnv& env, Clipboard& clipboard,
-                                                              OptString caption, OptString program,
-                                                              double time,
+                                                              CompactString caption,
+                                                              CompactString program, double time,
                                                               std::uint16_t formatIndex);
     // A new item from a text block, as the capture reads it (also used by tests and the
     // multi-capture merge).
     static std::unique_ptr<TTextClipItem> CreateFromBlock(StoreEnv& env, std::string_view block,
-                                                          OptString caption, OptString program,
-                                                          double time, std::uint16_t formatIndex);
+                                                          CompactString caption,
+                                                          CompactString program, double time,
+                                                          std::uint16_t formatIndex);
     static std::unique_ptr<TTextClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
     // An item for the text file `file` of DataDir that no index names: the text stays in the
     // file, Size is its length and the preview is read from its start (throws FileError).
     static std::unique_ptr<TTextClipItem> FromItemFile(StoreEnv& env, const ItemFileName& file,
                                                        std::int32_t size, double time,
-                                                       OptString program);
+                                                       CompactString program);
 
     ItemKind kind() const override { return ItemKind::Text; }
     std::string GetDisplayName() const override;
@@ -75,17 +76,22 @@ public:
     bool ContainsText(std::string_view search, const SearchOptions& options);
 
     std::uint16_t textReserved = 0;
-    OptString TextData;
-    OptString FileName;
-    OptString Preview;
+    CompactString TextData;
+    CompactString FileName;
+    // Most previews are the start of TextData and share its block.
+    PrefixString Preview;
 
 private:
-    TTextClipItem(StoreEnv& env, OptString caption, OptString program, double time,
+    TTextClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,
                   std::uint16_t formatIndex)
         : TClipItem(env, std::move(caption), std::move(program), time, formatIndex) {}
     TTextClipItem(StoreEnv& env, ByteReader& in);
-    TTextClipItem(StoreEnv& env, std::int32_t itemNumber, double time, OptString program)
+    TTextClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program)
         : TClipItem(env, itemNumber, time, std::move(program)) {}
+    // Preview := preview, sharing TextData's block when the text starts with it.
+    void setPreview(std::string_view preview) {
+        Preview = PrefixString::sharing(preview, TextData);
+    }
 };
 
 // The text length of a clipboard block, found without scanning the whole block: every byte

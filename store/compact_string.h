@@ -1,0 +1,198 @@
+// The strings of stored items, held compactly. A store of years holds tens of thousands of
+// items, each with up to six strings; most are short, and many items share their program
+// name and window caption. CompactString is one pointer: absent (which differs from ""), or
+// an immutable heap block with the length, the characters and a terminating zero, shared by
+// its copies (so a copy costs no allocation and an interned string is held once). A change
+// replaces the block; it never changes a block that another item may hold.
+//
+// Both types read like std::optional<std::string>: has_value(), a test for presence, * and ->
+// for the characters (a StringRef), value_or(), comparison with strings, std::nullopt and
+// optional strings, and conversion to std::optional<std::string>.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace corvanta {
+
+// The characters of an item string: a std::string_view (it compares, searches and slices like
+// one) that also converts to a std::string where one is wanted.
+class StringRef : public std::string_view {
+public:
+    constexpr StringRef() noexcept = default;
+    constexpr StringRef(std::string_view v) noexcept : std::string_view(v) {}
+    constexpr StringRef(const char* s) noexcept : std::string_view(s) {}
+    operator std::string() const { return std::string(data(), size()); }
+    // A stored file name is used as a path as it is.
+    operator std::filesystem::path() const { return std::filesystem::path(str()); }
+    std::string str() const { return std::string(data(), size()); }
+};
+
+inline std::string operator+(const StringRef& a, const StringRef& b) {
+    return a.str().append(b);
+}
+inline std::string operator+(const StringRef& a, const char* b) {
+    return a.str().append(b);
+}
+inline std::string operator+(const char* a, const StringRef& b) {
+    return std::string(a).append(b);
+}
+inline std::string operator+(const StringRef& a, const std::string& b) {
+    return a.str().append(b);
+}
+inline std::string operator+(const std::string& a, const StringRef& b) {
+    return std::string(a).append(b);
+}
+
+// Operations shared by the two string types, written once over has_value() and ref().
+template <typename D>
+class OptionalStringOps {
+public:
+    explicit operator bool() const noexcept { return self().has_value(); }
+    StringRef operator*() const noexcept { return self().ref(); }
+    struct Arrow {
+        StringRef ref;
+        const StringRef* operator->() const noexcept { return &ref; }
+    };
+    Arrow operator->() const noexcept { return Arrow{self().ref()}; }
+    // The characters; throws std::bad_optional_access when absent.
+    StringRef value() const {
+        if (!self().has_value())
+            throw std::bad_optional_access();
+        return self().ref();
+    }
+    std::string value_or(std::string_view fallback) const {
+        return self().has_value() ? self().ref().str() : std::string(fallback);
+    }
+    operator std::optional<std::string>() const {
+        if (!self().has_value())
+            return std::nullopt;
+        return self().ref().str();
+    }
+
+    friend bool operator==(const D& a, std::nullopt_t) noexcept { return !a.has_value(); }
+    friend bool operator==(const D& a, std::string_view b) noexcept {
+        return a.has_value() && a.ref() == b;
+    }
+    friend bool operator==(const D& a, const std::string& b) noexcept {
+        return a == std::string_view(b);
+    }
+    friend bool operator==(const D& a, const char* b) noexcept { return a == std::string_view(b); }
+    friend bool operator==(const D& a, const std::optional<std::string>& b) noexcept {
+        return b ? a == std::string_view(*b) : !a.has_value();
+    }
+
+private:
+    const D& self() const noexcept { return static_cast<const D&>(*this); }
+};
+
+class CompactString : public OptionalStringOps<CompactString> {
+public:
+    constexpr CompactString() noexcept = default;
+    constexpr CompactString(std::nullopt_t) noexcept {}
+    CompactString(std::string_view s);
+    CompactString(const std::string& s) : CompactString(std::string_view(s)) {}
+    CompactString(const char* s) : CompactString(std::string_view(s)) {}
+    CompactString(const std::optional<std::string>& s);
+    CompactString(const CompactString& o) noexcept : block_(o.block_) { retain(); }
+    CompactString(CompactString&& o) noexcept : block_(o.block_) { o.block_ = nullptr; }
+    ~CompactString() { release(); }
+    CompactString& operator=(CompactString o) noexcept {
+        std::swap(block_, o.block_);
+        return *this;
+    }
+
+    bool has_value() const noexcept { return block_ != nullptr; }
+    void reset() noexcept {
+        release();
+        block_ = nullptr;
+    }
+    // The characters ("" when absent).
+    StringRef ref() const noexcept {
+        return block_ ? StringRef({chars(), block_->size}) : StringRef();
+    }
+    std::string_view view() const noexcept { return ref(); }
+    // The characters followed by a zero byte ("" when absent); valid while this string is
+    // not changed.
+    const char* c_str() const noexcept { return block_ ? chars() : ""; }
+    // Whether both hold the very same block (an interned string).
+    bool sharesBlockWith(const CompactString& o) const noexcept { return block_ == o.block_; }
+
+    friend bool operator==(const CompactString& a, const CompactString& b) noexcept {
+        return a.block_ == b.block_ || (a.has_value() && b.has_value() && a.ref() == b.ref());
+    }
+
+private:
+    struct Block {
+        std::atomic<std::uint32_t> refs;
+        std::uint32_t size;
+    };
+    const char* chars() const noexcept { return reinterpret_cast<const char*>(block_ + 1); }
+    void retain() const noexcept;
+    void release() noexcept;
+    static Block* emptyBlock() noexcept;
+
+    Block* block_ = nullptr;
+};
+
+// A string that is often the first bytes of another item string (a text's preview is the
+// start of its text): then it holds that string's block with a length of its own, and costs
+// no block of its own.
+class PrefixString : public OptionalStringOps<PrefixString> {
+public:
+    PrefixString() noexcept = default;
+    PrefixString(std::nullopt_t) noexcept {}
+    PrefixString(std::string_view s) : whole_(s), size_(static_cast<std::uint32_t>(s.size())) {}
+    PrefixString(const std::string& s) : PrefixString(std::string_view(s)) {}
+    PrefixString(const char* s) : PrefixString(std::string_view(s)) {}
+    PrefixString(const std::optional<std::string>& s)
+        : whole_(s), size_(s ? static_cast<std::uint32_t>(s->size()) : 0) {}
+    PrefixString(const CompactString& s)
+        : whole_(s), size_(static_cast<std::uint32_t>(s.view().size())) {}
+    // text's first n bytes, sharing text's block when text starts with them; n is cut at
+    // text's length.
+    static PrefixString prefixOf(const CompactString& text, std::size_t n);
+    // s, sharing text's block when text starts with s.
+    static PrefixString sharing(std::string_view s, const CompactString& text);
+
+    bool has_value() const noexcept { return whole_.has_value(); }
+    void reset() noexcept {
+        whole_.reset();
+        size_ = 0;
+    }
+    StringRef ref() const noexcept { return StringRef(whole_.view().substr(0, size_)); }
+    std::string_view view() const noexcept { return ref(); }
+    bool sharesBlockWith(const CompactString& o) const noexcept {
+        return whole_.sharesBlockWith(o);
+    }
+
+    friend bool operator==(const PrefixString& a, const PrefixString& b) noexcept {
+        return a.has_value() == b.has_value() && a.ref() == b.ref();
+    }
+
+private:
+    CompactString whole_;
+    std::uint32_t size_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const CompactString& s);
+std::ostream& operator<<(std::ostream& out, const PrefixString& s);
+
+// Gives equal strings one block while a store is read: the program names, captions and
+// format names that many items share.
+class StringPool {
+public:
+    CompactString intern(std::string_view s);
+
+private:
+    // Keys view the characters of the value's block, which lives as long as the entry.
+    std::unordered_map<std::string_view, CompactString> strings_;
+};
+
+}  // namespace corvanta
