@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -65,10 +66,21 @@ Program::Program(ProgramPorts ports)
                                       if (ports_.processPendingEvents)
                                           ports_.processPendingEvents();
                                   }}),
-      nickname_(store_, state_) {
+      nickname_(store_, state_),
+      alive_(std::make_shared<Program*>(this)) {
     // Captures made while a dialog held an item left the surplus of their Active Lists in
     // place: it goes when the last hold ends.
     state_.Holds.onLastRelease = [this] { engine_.trimHeldLists(); };
+    // Each change of the store sets up the next save check, if none is set up yet.
+    state_.IndexChanged.onSet = [this] {
+        armSaveCheck();
+        if (storeChanged_)
+            storeChanged_();
+    };
+    if (ports_.postFromAnyThread) {
+        saver_ = std::make_unique<BackgroundSaver>(
+            ports_.env.files, [post = ports_.postFromAnyThread] { post(UM_SAVEFINISHED); });
+    }
     engine_.reportProblemsWith([this](const std::string& text) {
         captureProblem_ = text;
         ports_.ui.post(UM_CAPTUREPROBLEM);
@@ -134,6 +146,16 @@ bool Program::FormCreate() {
     ports_.env.dataDir = paths_.DataDir;
     journal_ = std::make_unique<Journal>(ports_.env.files, paths_.DataDir + "/" + kJournalFileName,
                                          ports_.journalTimer);
+    if (ports_.timers) {
+        // Without a timer that looks every second, a record that could not be written is
+        // told as a message of its own.
+        journal_->onProblem([this] {
+            if (journalProblemPosted_)
+                return;
+            journalProblemPosted_ = true;
+            ports_.ui.post(UM_JOURNALPROBLEM);
+        });
+    }
     engine_.setJournal(journal_.get());
     created_ = true;
     return true;
@@ -153,6 +175,8 @@ void Program::firstShow() {
         ports_.views.fillTextList();
     }
     LoadProfiles(io, profiles_);
+    if (std::optional<std::int64_t> n = ports_.env.files.fileSize(paths_.IndexFile))
+        indexBytesAtLoad_ = static_cast<std::size_t>(*n);
 
     capturing_ = true;
     startHooks();
@@ -202,6 +226,7 @@ void Program::FormShow() {
 bool Program::FormCloseQuery() {
     if (!shownOnce_)
         return true;  // nothing was loaded, so there is nothing to write
+    finishRunningSave();
     StoreFiles io = storeFiles();
     if (SaveStore(io, store_, profiles_))
         return true;
@@ -228,6 +253,7 @@ bool Program::endSession(MessagePort& report) {
         return true;
     bool saved = true;
     if (shownOnce_) {
+        finishRunningSave();
         StoreFiles io = storeFiles(report);
         saved = SaveStore(io, store_, profiles_);
     }
@@ -236,6 +262,7 @@ bool Program::endSession(MessagePort& report) {
 }
 
 void Program::FormDestroy() {
+    finishRunningSave();
     capturing_ = false;
     stopHooks();
     profiles_.Profiles.clear();
@@ -251,13 +278,102 @@ void Program::Timer1Timer() {
             reportJournalProblem(messages_, *journal_);
     }
     const bool due = autosaveTick(state_);
-    if (ports_.ui.multiWindowVisible())
+    if (!ports_.timers && ports_.ui.multiWindowVisible())
         ports_.ui.flashMultiWindow();
     // The store can only be written once it has been loaded, and not after the end.
-    if (due && shownOnce_ && !closed_) {
-        StoreFiles io = storeFiles();
+    if (due && shownOnce_ && !closed_)
+        autosave();
+}
+
+void Program::autosave() {
+    StoreFiles io = storeFiles();
+    if (saver_)
+        startBackgroundSave(io, store_, profiles_, *saver_);
+    else
         SaveStore(io, store_, profiles_);
+}
+
+void Program::saveFinished() {
+    if (!saver_)
+        return;
+    StoreFiles io = storeFiles();
+    if (!finishBackgroundSave(io, *saver_, !closed_))
+        return;
+    // The image's buffer is kept only while another save is due.
+    if (!state_.IndexChanged)
+        saver_->releaseBuffer();
+    if (journal_ && running())
+        reportJournalProblem(messages_, *journal_);
+}
+
+void Program::finishRunningSave() {
+    if (!saver_ || !saver_->busy())
+        return;
+    saver_->wait();
+    StoreFiles io = storeFiles();
+    finishBackgroundSave(io, *saver_, false);
+}
+
+std::int64_t Program::elapsedMs() const {
+    return ports_.elapsedMs ? ports_.elapsedMs() : 0;
+}
+
+void Program::armSaveCheck() {
+    if (!ports_.timers || saveCheckArmed_ || closed_)
+        return;
+    const std::int64_t now = elapsedMs();
+    nextSaveCheckMs_ = now + msToNextSaveCheck(now);
+    startSaveCheckTimer(nextSaveCheckMs_ - now);
+    // The buffer of the next image is made ready meanwhile, off this thread.
+    if (saver_) {
+        const std::size_t expected = std::max(indexBytesAtLoad_, saver_->lastImageLength());
+        if (expected > 0)
+            saver_->prepareBuffer(expected + expected / 4 + 65536);
     }
+}
+
+void Program::startSaveCheckTimer(std::int64_t delayMs) {
+    saveCheckArmed_ = true;
+    std::weak_ptr<Program*> alive = alive_;
+    ports_.timers->startOnce(static_cast<int>(delayMs), [alive] {
+        if (const std::shared_ptr<Program*> p = alive.lock())
+            (*p)->saveCheckDue();
+    });
+}
+
+void Program::saveCheckDue() {
+    saveCheckArmed_ = false;
+    if (closed_)
+        return;
+    const std::int64_t now = elapsedMs();
+    if (now < nextSaveCheckMs_) {
+        startSaveCheckTimer(nextSaveCheckMs_ - now);  // fired early
+        return;
+    }
+    state_.AutosaveCounter = 0;
+    if (state_.IndexChanged && shownOnce_)
+        autosave();
+    // Not written (not loaded yet, a save still running, a failure): the next check.
+    if (state_.IndexChanged)
+        armSaveCheck();
+}
+
+void Program::armFlash() {
+    if (!ports_.timers || flashArmed_)
+        return;
+    flashArmed_ = true;
+    std::weak_ptr<Program*> alive = alive_;
+    ports_.timers->startOnce(static_cast<int>(kTickMs), [alive] {
+        const std::shared_ptr<Program*> p = alive.lock();
+        if (!p)
+            return;
+        Program& self = **p;
+        self.flashArmed_ = false;
+        if (self.closed_ || !self.ports_.ui.multiWindowVisible())
+            return;
+        self.ports_.ui.flashMultiWindow();
+        self.armFlash();
+    });
 }
 
 void Program::handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32_t /*lParam*/) {
@@ -281,6 +397,14 @@ void Program::handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32
             break;
         case UM_CAPTUREPROBLEM:
             showCaptureProblem();
+            break;
+        case UM_SAVEFINISHED:
+            saveFinished();
+            break;
+        case UM_JOURNALPROBLEM:
+            journalProblemPosted_ = false;
+            if (journal_ && running())
+                reportJournalProblem(messages_, *journal_);
             break;
         default:
             break;
@@ -392,6 +516,8 @@ void Program::WriteSettings() {
         ports_.messages.show(describe(e), MessageType::Error, MessageButtons::Ok);
     }
     ports_.ui.setToolTipsEnabled(settings_.ShowToolTips);
+    if (settingsWritten_)
+        settingsWritten_();
 }
 
 void Program::clipboardChanged(bool ownChange, bool ours) {
@@ -473,6 +599,7 @@ void Program::fMultiFormShow() {
     const int left = ports_.ui.screenSize().width / 2 - ports_.ui.multiWindowWidth() / 2;
     ports_.ui.placeMultiWindow(left, 0);
     engine_.startMultiCapture();
+    armFlash();
 }
 
 void Program::fMultiFormHide() {

@@ -13,6 +13,7 @@
 #include "browser/nickname.h"
 #include "shell/activation.h"
 #include "shell/app_paths.h"
+#include "shell/background_save.h"
 #include "shell/capture_engine.h"
 #include "shell/capture_views.h"
 #include "shell/clipboard_keeper.h"
@@ -39,6 +40,10 @@ inline constexpr std::uint32_t UM_HIDE = 1029;
 // The program's own: shows the box of a capture that could not store an item, after the
 // capture pass that posted it.
 inline constexpr std::uint32_t UM_CAPTUREPROBLEM = 1030;
+// The program's own: the file work of a background save is over (posted by its worker).
+inline constexpr std::uint32_t UM_SAVEFINISHED = 1031;
+// The program's own: a journal record could not be written; the box tells of it.
+inline constexpr std::uint32_t UM_JOURNALPROBLEM = 1032;
 
 // Whether another X client may send msg to the main window: only a second copy's call-up.
 // Any client can send a client message to any window, so the messages that paste come
@@ -161,6 +166,16 @@ struct ProgramPorts {
     std::function<void()> processPendingEvents;
     // Starts the journal's flush deadlines; none: the one-second timer flushes it.
     SyncTimer* journalTimer = nullptr;
+    // The program's own deadlines: the next save check while IndexChanged is set, the
+    // multi-capture window's flashing while it is shown, each a single shot when something
+    // is due. None: the caller runs Timer1Timer every second instead.
+    SyncTimer* timers = nullptr;
+    // Milliseconds since the start, on a clock that only goes forward (with timers).
+    std::function<std::int64_t()> elapsedMs = {};
+    // Posts a message to the main window from any thread. Given: the autosave writes its
+    // files on a worker thread, which posts UM_SAVEFINISHED when it is done. None: every
+    // save runs on the program's thread.
+    std::function<void(std::uint32_t message)> postFromAnyThread = {};
 };
 
 class Program {
@@ -187,8 +202,20 @@ public:
     bool endSession(MessagePort& report);
     // The main window is gone: capture stopped, profiles freed.
     void FormDestroy();
-    // The one-second timer.
+    // One tick of the one-second timer, when the program runs without timers of its own.
     void Timer1Timer();
+    // With a background save running: waits until its file work is over and takes its
+    // outcome (the save that follows reports any failure). Closing and ending the session
+    // do this before their own save.
+    void finishRunningSave();
+    // A background save's file work is running or its outcome not yet taken.
+    bool saveRunning() const { return saver_ && saver_->busy(); }
+    // Runs after WriteSettings has written the settings (Preferences changed them).
+    void onSettingsWritten(std::function<void()> listener) {
+        settingsWritten_ = std::move(listener);
+    }
+    // Runs after each change of the store (each time IndexChanged is set).
+    void onStoreChanged(std::function<void()> listener) { storeChanged_ = std::move(listener); }
 
     // A message that reached the main window.
     void handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam);
@@ -276,6 +303,17 @@ private:
     void stopHooks();
     // UM_CAPTUREPROBLEM: the box of the capture problem that the engine posted.
     void showCaptureProblem();
+    // The save of the timer: in the background when there is a worker.
+    void autosave();
+    // UM_SAVEFINISHED.
+    void saveFinished();
+    // The next save check is set up while IndexChanged is set (with timers).
+    void armSaveCheck();
+    void startSaveCheckTimer(std::int64_t delayMs);
+    void saveCheckDue();
+    // The multi-capture window flashes once a second while it is shown (with timers).
+    void armFlash();
+    std::int64_t elapsedMs() const;
 
     ProgramPorts ports_;
     ShellState state_;
@@ -299,6 +337,17 @@ private:
     bool shownOnce_ = false;
     bool capturing_ = false;
     bool closed_ = false;
+    // The worker of the background saves (with postFromAnyThread).
+    std::unique_ptr<BackgroundSaver> saver_;
+    std::size_t indexBytesAtLoad_ = 0;
+    bool saveCheckArmed_ = false;
+    std::int64_t nextSaveCheckMs_ = 0;
+    bool flashArmed_ = false;
+    bool journalProblemPosted_ = false;
+    std::function<void()> settingsWritten_;
+    std::function<void()> storeChanged_;
+    // Deadlines that fire after the program is gone do nothing.
+    std::shared_ptr<Program*> alive_;
 };
 
 }  // namespace corvanta

@@ -39,8 +39,26 @@ private:
     ItemHolds& holds_;
 };
 
+// A flag that tells a listener each time it is set (also when it was set already): the
+// program learns of every change of the store without a timer that looks.
+class WatchedFlag {
+public:
+    WatchedFlag& operator=(bool on) {
+        on_ = on;
+        if (on && onSet)
+            onSet();
+        return *this;
+    }
+    operator bool() const { return on_; }
+
+    std::function<void()> onSet;
+
+private:
+    bool on_ = false;
+};
+
 struct ShellState {
-    bool IndexChanged = false;          // the store changed; the index file must be written
+    WatchedFlag IndexChanged;           // the store changed; the index file must be written
     bool ProfilesChanged = false;       // the profile list must be written
     bool CaptureSuppressed = false;     // the program is writing the clipboard itself
     bool StartupPending = false;        // the first show has not finished; ignore notices

@@ -9,16 +9,10 @@
 #include "store/recovery.h"
 
 namespace corvanta {
-namespace {
 
-// Writes the file durably, its content produced into the file's writer. Returns the error
-// box text on failure.
-std::optional<std::string> writeOne(FileSystem& files, const std::string& path, bool blocked,
-                                    const char* blockedReason,
-                                    const std::function<void(ByteWriter&)>& produce) {
+std::optional<std::string> writeFileReporting(FileSystem& files, const std::string& path,
+                                              const std::function<void(ByteWriter&)>& produce) {
     try {
-        if (blocked)
-            throw FileError("Cannot create file " + path, blockedReason);
         files.writeFileDurably(path, produce);
         return std::nullopt;
     } catch (const FileError& e) {
@@ -28,6 +22,18 @@ std::optional<std::string> writeOne(FileSystem& files, const std::string& path, 
         // file format, memory) is reported the same way.
         return describe(FileError("Cannot create file " + path, e.what()));
     }
+}
+
+namespace {
+
+// Writes the file durably, its content produced into the file's writer. Returns the error
+// box text on failure.
+std::optional<std::string> writeOne(FileSystem& files, const std::string& path, bool blocked,
+                                    const char* blockedReason,
+                                    const std::function<void(ByteWriter&)>& produce) {
+    if (blocked)
+        return describe(FileError("Cannot create file " + path, blockedReason));
+    return writeFileReporting(files, path, produce);
 }
 
 // The profile part of a save; the flag guard is released before any box is shown.
@@ -217,6 +223,13 @@ LoadResult LoadProfiles(StoreFiles& io, TAppList& profiles) {
     s.ProfilesChanged = true;
     reportDamage(io, io.profileFile, problem, kProfiles, s.ProfileWriteBlocked);
     return LoadResult::Damaged;
+}
+
+std::int64_t msToNextSaveCheck(std::int64_t elapsedMs) {
+    constexpr std::int64_t period = kSaveCheckTicks * kTickMs;
+    if (elapsedMs < 0)
+        return -elapsedMs + period;
+    return period - elapsedMs % period;
 }
 
 bool autosaveTick(ShellState& state) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "shell/message_port.h"
@@ -56,8 +59,21 @@ LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store);
 // Damaged or unreadable: handled as for the index; an empty result gives the defaults.
 LoadResult LoadProfiles(StoreFiles& io, TAppList& profiles);
 
+// Writes the file durably (FileSystem::writeFileDurably); the text of the error box when it
+// failed.
+std::optional<std::string> writeFileReporting(FileSystem& files, const std::string& path,
+                                              const std::function<void(ByteWriter&)>& produce);
+
 // One tick of the one-second timer: true when the index has to be saved now (every 121st
 // tick while IndexChanged is set).
 bool autosaveTick(ShellState& state);
+
+// The save checks fall where a one-second tick counted from the start reaches a multiple of
+// 121: at 121 s, 242 s, ... after the start.
+inline constexpr std::int64_t kTickMs = 1000;
+inline constexpr std::int64_t kSaveCheckTicks = 121;
+// From elapsedMs after the start, the time to the next save check (a check due at
+// elapsedMs itself has been made: the next one is a whole period later).
+std::int64_t msToNextSaveCheck(std::int64_t elapsedMs);
 
 }  // namespace corvanta

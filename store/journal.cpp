@@ -342,23 +342,30 @@ void Journal::record(const std::function<Bytes()>& make, const TClipItem* item) 
     // The change itself has been made: whatever keeps its record from the journal is told,
     // never thrown at the capture or dialog that made it.
     Bytes rec;
+    bool written = false;
     try {
         rec = make();
+        written = write(rec, item);
     } catch (const std::exception& e) {
+        const std::lock_guard<std::mutex> lock(mutex_);
         failed(FileError("Cannot write file " + path_, e.what()));
-        return;
     }
-    write(rec, item);
+    if (!written && problemListener_)
+        problemListener_();
 }
 
 void Journal::disable() {
+    const std::lock_guard<std::mutex> lock(mutex_);
     disabled_ = true;
     file_.reset();
+    marking_ = false;
+    sinceMark_.clear();
 }
 
-void Journal::write(const Bytes& record, const TClipItem* item) {
+bool Journal::write(const Bytes& record, const TClipItem* item) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (disabled_)
-        return;
+        return true;
     try {
         if (!file_) {
             file_ = files_.openAppend(path_);
@@ -369,9 +376,11 @@ void Journal::write(const Bytes& record, const TClipItem* item) {
         // A journal that could not be opened is tried again with the next record.
         file_.reset();
         failed(e);
-        return;
+        return false;
     }
     bytesWritten_ += record.size();
+    if (marking_)
+        sinceMark_.insert(sinceMark_.end(), record.begin(), record.end());
     problemReported_ = false;
     if (item) {
         if (std::optional<std::string> f = itemFileIn(dir_, *item)) {
@@ -381,6 +390,7 @@ void Journal::write(const Bytes& record, const TClipItem* item) {
     }
     unsynced_ = true;
     scheduleSync();
+    return true;
 }
 
 void Journal::scheduleSync() {
@@ -397,10 +407,7 @@ void Journal::scheduleSync() {
     });
 }
 
-void Journal::syncNow() {
-    if (!unsynced_)
-        return;
-    // The item files first: a record is worth only as much as the file it names.
+void Journal::syncNamedFiles() {
     for (const std::string& f : unsyncedFiles_)
         files_.syncPath(f);
     unsyncedFiles_.clear();
@@ -408,6 +415,14 @@ void Journal::syncNow() {
         files_.syncPath(dir_);
         newNames_ = false;
     }
+}
+
+void Journal::syncNow() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!unsynced_)
+        return;
+    // The item files first: a record is worth only as much as the file it names.
+    syncNamedFiles();
     unsynced_ = false;
     if (!file_)
         return;
@@ -419,6 +434,56 @@ void Journal::syncNow() {
 }
 
 void Journal::clear() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    marking_ = false;
+    sinceMark_.clear();
+    clearLocked();
+}
+
+void Journal::mark() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    marking_ = !disabled_;
+    sinceMark_.clear();
+}
+
+void Journal::dropMark() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    marking_ = false;
+    sinceMark_.clear();
+}
+
+bool Journal::marked() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return marking_;
+}
+
+void Journal::clearToMark() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!marking_)
+        return;
+    marking_ = false;
+    const Bytes kept = std::move(sinceMark_);
+    sinceMark_.clear();
+    if (kept.empty()) {
+        clearLocked();
+        return;
+    }
+    // The records written after the image replace the journal in one durable step: a crash
+    // leaves either all records (whose replay over the new index changes only what the
+    // index lacks) or these. The item files they name reach the disk first.
+    syncNamedFiles();
+    try {
+        files_.writeFileDurably(path_, kept);
+    } catch (const FileError& e) {
+        failed(e);
+        return;
+    }
+    // The open file is the one just replaced; the next record opens the new one.
+    file_.reset();
+    unsynced_ = false;
+}
+
+void Journal::clearLocked() {
     if (disabled_)
         return;
     if (!file_) {
@@ -435,13 +500,7 @@ void Journal::clear() {
     }
     // Item files named by records not yet flushed must still reach the disk: the index
     // names them now.
-    for (const std::string& f : unsyncedFiles_)
-        files_.syncPath(f);
-    unsyncedFiles_.clear();
-    if (newNames_) {
-        files_.syncPath(dir_);
-        newNames_ = false;
-    }
+    syncNamedFiles();
     unsynced_ = false;
     try {
         file_->truncate();
@@ -458,6 +517,7 @@ void Journal::failed(const FileError& e) {
 }
 
 std::optional<FileError> Journal::takeProblem() {
+    const std::lock_guard<std::mutex> lock(mutex_);
     std::optional<FileError> p = std::move(problem_);
     problem_.reset();
     if (p)

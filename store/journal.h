@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -106,6 +107,9 @@ std::optional<ItemPlace> findItem(const ClipStore& store, const TClipItem* item)
 // files the records name are flushed with it, so that the whole batch survives a machine
 // crash. A write that fails is kept for the caller to report; the store goes on without the
 // journal until a write succeeds again.
+//
+// Records are written on one thread (the program's); emptying the journal after an index
+// that was taken at a mark (clearToMark) may run on another, the one that wrote the index.
 class Journal : public StoreJournal {
 public:
     static constexpr int kSyncDelayMs = 200;
@@ -123,18 +127,38 @@ public:
     // Flushes what was written since the last flush (nothing to do: returns at once).
     void syncNow();
     // True while written records wait for their flush.
-    bool syncPending() const { return unsynced_; }
+    bool syncPending() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return unsynced_;
+    }
     // After the index was written durably: the journal is emptied.
     void clear();
+
+    // An image of the store is taken now, to be written while records go on: the records
+    // written from here on are kept in memory as well, so that emptying the journal once
+    // that image is on the disk keeps them. One mark at a time; a new one replaces it.
+    void mark();
+    // The image taken at the mark is on the disk: the journal is emptied of everything but
+    // the records written since the mark (written anew, durably, when there are any).
+    void clearToMark();
+    // The image taken at the mark was not written: the journal stays as it is.
+    void dropMark();
+    bool marked() const;
 
     // Leaves the file alone for the rest of the run (it holds damage that could not be kept
     // aside): nothing is written to it or emptied.
     void disable();
-    bool disabled() const { return disabled_; }
+    bool disabled() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return disabled_;
+    }
 
     // The first failure not yet reported, taken once: a later one is kept only after a
     // write has succeeded again.
     std::optional<FileError> takeProblem();
+    // Called on the recording thread after a record could not be written, so that the
+    // failure is reported without anyone looking for it.
+    void onProblem(std::function<void()> listener) { problemListener_ = std::move(listener); }
 
     const std::string& path() const { return path_; }
     // Bytes appended during this run.
@@ -142,8 +166,12 @@ public:
 
 private:
     void record(const std::function<Bytes()>& make, const TClipItem* item);
-    void write(const Bytes& record, const TClipItem* item);
+    // False when the record could not be written.
+    bool write(const Bytes& record, const TClipItem* item);
+    // The three below expect mutex_ held.
     void failed(const FileError& e);
+    void syncNamedFiles();
+    void clearLocked();
     void scheduleSync();
 
     FileSystem& files_;
@@ -157,8 +185,14 @@ private:
     bool newNames_ = false;  // a record named a file that may be new in the folder
     std::set<std::string> unsyncedFiles_;
     std::optional<FileError> problem_;
+    std::function<void()> problemListener_;
     bool problemReported_ = false;
     std::uint64_t bytesWritten_ = 0;
+    // Since mark(): the records written, in order.
+    bool marking_ = false;
+    Bytes sinceMark_;
+    // Guards the file and the state above against clearToMark on the index writer's thread.
+    mutable std::mutex mutex_;
     // Lets a timer that fires after the journal is gone do nothing.
     std::shared_ptr<Journal*> self_;
 };

@@ -14,8 +14,10 @@
 namespace corvanta {
 namespace {
 
+// strerror_r, not strerror: background saves write from a thread of their own.
 std::string systemText(int err) {
-    return std::strerror(err);
+    char buffer[256];
+    return ::strerror_r(err, buffer, sizeof buffer);
 }
 
 [[noreturn]] void throwCreate(const std::string& path, int err) {

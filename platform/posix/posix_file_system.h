@@ -1,5 +1,7 @@
 // FileSystem on POSIX files: owner-only modes, fsync before rename for durable writes, new
-// files created exclusively and never through a link.
+// files created exclusively and never through a link. It keeps no state, so threads may use
+// it at once, each on files of its own (two durable writes of one path at a time would share
+// the temporary file path + ".new").
 #pragma once
 
 #include "store/file_system.h"

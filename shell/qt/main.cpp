@@ -1,6 +1,7 @@
 // The program entry: one copy per display, then the main window's creation, its first show
 // and the event loop; the main window's end after the loop.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -119,9 +120,26 @@ int run() {
                 Qt::QueuedConnection);
         });
     QtSyncTimer journalTimer;
-    Program program(ProgramPorts{env, messages, *clipboard, *desktop, mainform, mainform, platform,
-                                 mainform, *input, hooks, [] { QCoreApplication::processEvents(); },
-                                 &journalTimer});
+    // The program's own deadlines, single shots when something is due: no timer wakes the
+    // process while nothing is. The save checks count from here.
+    QtSyncTimer programTimers;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    Program program(ProgramPorts{
+        env, messages, *clipboard, *desktop, mainform, mainform, platform, mainform, *input, hooks,
+        [] { QCoreApplication::processEvents(); }, &journalTimer, &programTimers,
+        [&sinceStart] { return static_cast<std::int64_t>(sinceStart.elapsed()); },
+        // The background save's worker: its message is handled on this thread, and does
+        // nothing once the program is gone.
+        [&mainform, &hookTarget](std::uint32_t msg) {
+            QMetaObject::invokeMethod(
+                &mainform,
+                [&hookTarget, msg] {
+                    if (hookTarget)
+                        hookTarget->handleMessage(msg, 0, 0);
+                },
+                Qt::QueuedConnection);
+        }});
     mainform.attach(program, env, messages);
     // The form's handlers must not reach the program after it is gone, on every way out.
     struct Detach {
@@ -171,11 +189,6 @@ int run() {
         });
     };
 
-    QTimer timer1;
-    timer1.setInterval(1000);
-    QObject::connect(&timer1, &QTimer::timeout, [&program] { program.Timer1Timer(); });
-    timer1.start();
-
     // A session that ends without the user (logout, shutdown, a closed terminal, the X
     // server gone) saves the store and ends whatever the save gave: no box may wait for
     // someone who has left. The exit status tells whether the store was written.
@@ -215,9 +228,10 @@ int run() {
             "Corvanta leaves that to it\n",
             stderr);
     }
-    // KeepClipboard changed in Preferences: the manager's part follows within a second.
+    // KeepClipboard changed in Preferences: the manager's part follows once the settings
+    // are written.
     bool managerWanted = program.settings().KeepClipboard;
-    QObject::connect(&timer1, &QTimer::timeout, &notices, [&] {
+    program.onSettingsWritten([&] {
         const bool wanted = program.settings().KeepClipboard;
         if (wanted == managerWanted)
             return;
@@ -244,11 +258,13 @@ int run() {
                               [&endUnattended] { endUnattended(EndCause::Signal); },
                               [&program] { return storedClipCount(program.store()); }},
             autostart, program.messages());
+        program.onStoreChanged([&tray] { tray->clipsChanged(); });
         QApplication::exec();
     }
 
     g_unsavedProgram = nullptr;
-    timer1.stop();
+    program.onSettingsWritten(nullptr);
+    program.onStoreChanged(nullptr);
     clipboard->onNotice = nullptr;
     // The clipboard this program offers would end with it: a clipboard manager that runs
     // gets it, within a second.

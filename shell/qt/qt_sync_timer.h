@@ -1,5 +1,6 @@
-// The journal's flush deadline on Qt's event loop: a single-shot timer per deadline, dropped
-// with this object (a deadline still running then never fires).
+// Deadlines on Qt's event loop (the journal's flush, the program's save checks): a precise
+// single-shot timer per deadline (a coarse one may be late by 5 %, seconds at the save
+// check), dropped with this object (a deadline still running then never fires).
 #pragma once
 
 #include <QObject>
@@ -15,7 +16,7 @@ namespace corvanta {
 class QtSyncTimer : public SyncTimer {
 public:
     void startOnce(int milliseconds, std::function<void()> fire) override {
-        QTimer::singleShot(milliseconds, &context_, std::move(fire));
+        QTimer::singleShot(milliseconds, Qt::PreciseTimer, &context_, std::move(fire));
     }
 
 private:

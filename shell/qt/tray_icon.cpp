@@ -42,14 +42,12 @@ TrayIcon::TrayIcon(Actions actions, Autostart& autostart, MessagePort& messages)
                          if (reason == QSystemTrayIcon::Trigger)
                              actions_.show();
                      });
-    QObject::connect(&refresh_, &QTimer::timeout, this, [this] { refresh(); });
-    refresh_.start(1000);
     refresh();
+    // Shown also without a tray: the toolkit embeds the icon when a tray comes.
+    icon_.show();
 }
 
 void TrayIcon::refresh() {
-    if (!icon_.isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
-        icon_.show();
     const std::size_t count = actions_.clipCount();
     if (count != shownCount_) {
         shownCount_ = count;

@@ -1,7 +1,7 @@
 // The icon in the desktop's system tray, shown while a tray exists (also one that starts
-// after Corvanta) and absent otherwise. A click calls the window up as Ctrl+0 does; its menu
-// shows the window, captures the clipboard, turns "Start at Login" on or off and ends the
-// program. The tooltip says how many clips are stored.
+// after Corvanta: the toolkit watches for the tray, no timer looks) and absent otherwise. A click
+// calls the window up as Ctrl+0 does; its menu shows the window, captures the clipboard, turns
+// "Start at Login" on or off and ends the program. The tooltip says how many clips are stored.
 #pragma once
 
 #include <QAction>
@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <cstddef>
 #include <functional>
@@ -36,8 +35,11 @@ public:
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
+    // The store changed: the tooltip's count follows.
+    void clipsChanged() { refresh(); }
+
 private:
-    // Shows the icon once a tray is there and brings the tooltip up to date.
+    // Brings the tooltip up to date.
     void refresh();
     void setStartAtLogin(bool on);
 
@@ -47,7 +49,6 @@ private:
     QMenu menu_;
     QAction* startAtLogin_ = nullptr;
     QSystemTrayIcon icon_;
-    QTimer refresh_;
     std::size_t shownCount_ = static_cast<std::size_t>(-1);
 };
 

@@ -7,8 +7,11 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/fake_desktop.h"
 #include "tests/fakes/fake_env.h"
+#include "tests/fakes/manual_sync_timer.h"
 #include "tests/fakes/scripted_messages.h"
 
 namespace corvanta::testing {
@@ -39,19 +43,25 @@ public:
     void hideMainWindow() override {}
     bool runTipDialog(bool showAtStartup) override { return showAtStartup; }
     void showMultiWindow() override {
+        multiShown = true;
         if (program)
             program->fMultiFormShow();
     }
     void hideMultiWindow() override {
+        multiShown = false;
         if (program)
             program->fMultiFormHide();
     }
-    bool multiWindowVisible() override { return false; }
+    // Visible while shown, when the test lets it be (multiVisibility).
+    bool multiWindowVisible() override { return multiShown && multiVisibility; }
     int multiWindowWidth() override { return 216; }
     void placeMultiWindow(int, int) override {}
-    void flashMultiWindow() override {}
+    void flashMultiWindow() override { ++flashes; }
 
     Program* program = nullptr;
+    bool multiShown = false;
+    bool multiVisibility = false;
+    int flashes = 0;
     std::deque<std::uint32_t> posted;
 };
 
@@ -118,8 +128,45 @@ public:
     std::array<bool, 26> lettersTakenElsewhere() override { return {}; }
 };
 
+// The program's own deadlines and background saves as the running program has them: timers
+// that fire when the test says, a clock the test sets, and the messages that the save's
+// worker posts from its thread, kept until the test takes them.
+struct OwnTimers {
+    ManualSyncTimer timers;
+    std::int64_t elapsedMs = 0;
+
+    void post(std::uint32_t message) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        fromWorker.push_back(message);
+        arrived.notify_all();
+    }
+    // Waits for the next message from the worker.
+    std::uint32_t next() {
+        std::unique_lock<std::mutex> lock(mutex);
+        arrived.wait(lock, [this] { return !fromWorker.empty(); });
+        const std::uint32_t m = fromWorker.front();
+        fromWorker.pop_front();
+        return m;
+    }
+    bool nothingPosted() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return fromWorker.empty();
+    }
+
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<std::uint32_t> fromWorker;
+};
+
 struct ProgramHarness {
     ProgramHarness() { ui.program = &program; }
+    // With timers and background saves of its own, as the real program runs.
+    explicit ProgramHarness(OwnTimers& own)
+        : program{ProgramPorts{env, boxes, clipboard, desktop, ui, views, platform, selection, keys,
+                               hooks, [] {}, nullptr, &own.timers, [&own] { return own.elapsedMs; },
+                               [&own](std::uint32_t m) { own.post(m); }}} {
+        ui.program = &program;
+    }
 
     // FormCreate and the first show; the posted tips are dropped.
     bool start() {
