@@ -1,5 +1,6 @@
 #include "browser/qt/plugin_form.h"
 
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -96,6 +97,12 @@ void TfPlugIn::showEvent(QShowEvent* event) {
         bLocate->setFocus(Qt::OtherFocusReason);
 }
 
+void TfPlugIn::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (locating_)
+        locating_->reject();
+}
+
 void TfPlugIn::showFields() {
     if (!installer_)
         return;
@@ -120,7 +127,10 @@ void TfPlugIn::bLocateClick() {
     dialog.selectFile(QString());
     if (whileLocating)
         QTimer::singleShot(0, &dialog, [this, &dialog] { whileLocating(dialog); });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    locating_ = &dialog;
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    locating_ = nullptr;
+    if (!chosen || !isVisible())
         return;
     installer_->locate(dialog.selectedFiles().first().toStdString());
     showFields();

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -48,6 +49,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closed while Locate's file dialog is open (a loss of activation closes the dialog):
+    // the file dialog goes with it and nothing is located.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void bLocateClick();
@@ -55,6 +59,7 @@ private:
     void showFields();
 
     PlugInInstaller* installer_ = nullptr;
+    QPointer<QFileDialog> locating_;
 };
 
 }  // namespace corvanta

@@ -2,7 +2,8 @@
 // the wave viewer through the file dialog showing the names it reports, Install writing its
 // entry (by the bare name beside the program, else by the path) into a settings file and
 // keeping the rest of it byte for byte, a second Locate of a library that reports one name
-// only refusing it, and a cancelled file dialog changing nothing.
+// only refusing it, a cancelled file dialog changing nothing, and a close while the file
+// dialog is open taking it along.
 #include <QFile>
 #include <QTest>
 #include <QTextBlock>
@@ -201,6 +202,30 @@ private slots:
         form.execute(s.installer);
         QVERIFY(ran);
         QCOMPARE(s.settingsText(), kSettingsBefore);
+    }
+
+    // A loss of activation closes the dialog while its file dialog is open: both close and
+    // the file chosen meanwhile is not located.
+    void closedWhileLocatingClosesTheFileDialogToo() {
+        InstallScene s;
+        TfPlugIn form;
+        bool closedWithIt = false;
+        whileShown(form, [&] {
+            form.whileLocating = [&](QFileDialog& d) {
+                auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(s.wave);
+                form.reject();
+                closedWithIt = !d.isVisible();
+                if (!closedWithIt)
+                    d.reject();
+            };
+            QTest::mouseClick(form.bLocate, Qt::LeftButton);
+        });
+        form.execute(s.installer);
+        QVERIFY(closedWithIt);
+        QCOMPARE(shownNames(form), (QStringList{QString(), QString(), QString()}));
+        QVERIFY(s.boxes.shown.empty());
     }
 
     void aCancelledFileDialogChangesNothingAndAnOpeningStartsEmpty() {
