@@ -1,6 +1,6 @@
 // Plug-in viewers in the quick view, with the real dynamic loader and the test viewer
-// libraries built beside this program: what a viewer is handed and when it is ended, and the
-// dump with a box for a registered viewer that cannot be used.
+// libraries built beside this program: what a viewer is handed and when it is ended, the
+// dump with a box for a registered viewer that cannot be used, and an unreadable item file.
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -147,6 +147,28 @@ private slots:
         QCOMPARE(f->messages.shown[0].type, MessageType::Error);
         QVERIFY(!popupShownUnderBox);
         QVERIFY(readAll(log).find("VIEW") == std::string::npos);  // never called
+    }
+
+    void unreadableItemFileEndsTheQuickViewWithTheFileError() {
+        TGeneralClipItem* ink = f->addGeneral(1, "Private Ink", std::string(600, 'i'));
+        QVERIFY(ink->FileName);
+        fs::remove(*ink->FileName);
+        writeSettings(
+            "[Extensions Default]\nPrivate Ink=" + builtLibrary("corvanta_test_viewer.so") + "\n");
+        f->show();
+        BrowserUi& ui = *f->ui;
+        useViewers();
+        f->setPage(OthersPage);
+        ClipListView& list = *ui.OthersList;
+        QTest::mousePress(list.viewport(), Qt::RightButton, {}, firstRow(list));
+        QVERIFY(!ui.fQuickView->isVisible());
+        // Loaded, never called, unloaded again.
+        QCOMPARE(readAll(log), std::string("load\nunload\n"));
+        QTest::mouseRelease(list.viewport(), Qt::RightButton, {}, firstRow(list));
+        QTRY_COMPARE(f->messages.shown.size(), std::size_t{1});
+        const std::string& box = f->messages.shown[0].text;
+        QVERIFY2(box.starts_with("Cannot open file " + *ink->FileName + "\n"), box.c_str());
+        QCOMPARE(readAll(log), std::string("load\nunload\n"));
     }
 
 private:
