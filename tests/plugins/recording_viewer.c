@@ -39,9 +39,13 @@ static void log_block(FILE* log, const struct CorvantaBlock* block) {
     }
 }
 
-__attribute__((constructor)) static void on_load(void) { log_line("load"); }
+__attribute__((constructor)) static void on_load(void) {
+    log_line("load");
+}
 
-__attribute__((destructor)) static void on_unload(void) { log_line("unload"); }
+__attribute__((destructor)) static void on_unload(void) {
+    log_line("unload");
+}
 
 CORVANTA_VIEWER_EXPORT uint16_t VIEW(const struct CorvantaBlock* block, const char* formatName,
                                      const char* programName) {
