@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "plugins/corvwave/wave_reader.h"
+#include "plugins/wave/wave_reader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/corvwave/wave_reader.h"
+#include "plugins/wave/wave_reader.h"
 #include "tests/fakes/case_names.h"
 
 namespace corvwave {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "plugins/corvwave/wave_reader.h"
+#include "plugins/wave/wave_reader.h"
 
 namespace corvwave {
 

@@ -1,4 +1,4 @@
-#include "plugins/corvwave/wave_reader.h"
+#include "plugins/wave/wave_reader.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "plugins/corvwave/wave_player.h"
+#include "plugins/wave/wave_player.h"
 
 #include <alsa/asoundlib.h>
 

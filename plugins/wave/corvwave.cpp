@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "plugins/corvanta_viewer.h"
-#include "plugins/corvwave/wave_player.h"
-#include "plugins/corvwave/wave_reader.h"
+#include "plugins/wave/wave_player.h"
+#include "plugins/wave/wave_reader.h"
 
 namespace {
 
