@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     std::size_t indexBytes = 0;
     for (int run = 0; run < runs; ++run) {
         // Made ready when the save check is set up, two minutes before the save.
-        saver.prepareBuffer(std::max<std::size_t>(saver.lastImageLength(), 16u << 20) * 5 / 4);
+        saver.prepareBuffers(std::max<std::size_t>(saver.lastImageLength(), 16u << 20));
         saver.wait();
         // A clip captured since the last save: one record in the journal.
         journal.itemChanged(TextPage, 1, store.activeList(TextPage).item(0));

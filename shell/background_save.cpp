@@ -1,5 +1,6 @@
 #include "shell/background_save.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -28,11 +29,12 @@ void BackgroundSaver::start(SaveImages images) {
 
 void BackgroundSaver::work(SaveImages images) {
     SaveOutcome out;
-    const std::size_t length = images.indexLength;
-    out.imageLength = length;
-    const Bytes& index = images.index;
-    out.error = writeFileReporting(files_, images.indexFile,
-                                   [&](ByteWriter& w) { w.raw(index.data(), length); });
+    for (const IndexPiece& piece : images.index)
+        out.imageLength += piece.length;
+    out.error = writeFileReporting(files_, images.indexFile, [&](ByteWriter& w) {
+        for (const IndexPiece& piece : images.index)
+            w.raw(piece.bytes.data(), piece.length);
+    });
     if (!out.error) {
         out.indexWritten = true;
         // The index holds everything the journal recorded up to the image.
@@ -56,10 +58,13 @@ void BackgroundSaver::work(SaveImages images) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         outcome_ = std::move(out);
-        // Kept for the next image at its full room, the zeros written here and not when
+        // Kept for the next image at their full room, the zeros written here and not when
         // that image is taken.
-        images.index.resize(images.index.capacity());
-        buffer_ = std::move(images.index);
+        buffers_.clear();
+        for (IndexPiece& piece : images.index) {
+            piece.bytes.resize(piece.bytes.capacity());
+            buffers_.push_back(std::move(piece.bytes));
+        }
         done_ = true;
     }
     if (finished_)
@@ -86,35 +91,50 @@ std::optional<SaveOutcome> BackgroundSaver::collect() {
     return std::move(outcome_);
 }
 
-Bytes BackgroundSaver::takeBuffer() {
-    if (busy_)
-        return Bytes();
-    wait();  // a buffer being prepared
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return std::move(buffer_);
+std::size_t BackgroundSaver::imageThreads() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
-void BackgroundSaver::prepareBuffer(std::size_t bytes) {
+std::vector<Bytes> BackgroundSaver::takeBuffers() {
+    std::vector<Bytes> out;
+    if (!busy_) {
+        wait();  // buffers being prepared
+        const std::lock_guard<std::mutex> lock(mutex_);
+        out = std::move(buffers_);
+        buffers_.clear();
+    }
+    out.resize(imageThreads());
+    return out;
+}
+
+void BackgroundSaver::prepareBuffers(std::size_t bytes) {
     if (busy_ || worker_.joinable())
         return;
+    const std::size_t threads = imageThreads();
+    // A share each, with room for shares that come out larger than others.
+    const std::size_t each = bytes / threads + bytes / (4 * threads) + 65536;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (buffer_.size() >= bytes)
+        if (buffers_.size() == threads &&
+            std::all_of(buffers_.begin(), buffers_.end(),
+                        [each](const Bytes& b) { return b.size() >= each; }))
             return;
     }
-    worker_ = std::thread([this, bytes] {
-        Bytes b(bytes);  // zero-filled: every page is touched here
+    worker_ = std::thread([this, threads, each] {
+        std::vector<Bytes> made;
+        for (std::size_t t = 0; t < threads; ++t)
+            made.emplace_back(each);  // zero-filled: every page is touched here
         const std::lock_guard<std::mutex> lock(mutex_);
-        buffer_ = std::move(b);
+        buffers_ = std::move(made);
     });
 }
 
-void BackgroundSaver::releaseBuffer() {
+void BackgroundSaver::releaseBuffers() {
     if (busy_)
         return;
     wait();
     const std::lock_guard<std::mutex> lock(mutex_);
-    Bytes().swap(buffer_);
+    std::vector<Bytes>().swap(buffers_);
 }
 
 bool startBackgroundSave(StoreFiles& io, const ClipStore& store, const TAppList& profiles,
@@ -133,10 +153,7 @@ bool startBackgroundSave(StoreFiles& io, const ClipStore& store, const TAppList&
     {
         FlagScope saving(s.SavingStore);
         try {
-            ByteWriter out(saver.takeBuffer());
-            writeIndex(store, out);
-            images.indexLength = out.bytes().size();
-            images.index = out.take();
+            images.index = writeIndexPieces(store, saver.takeBuffers());
             if (s.ProfilesChanged && !s.SavingProfiles) {
                 if (s.ProfileWriteBlocked)
                     images.profilesBlocked = true;

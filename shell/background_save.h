@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/store_files.h"
 #include "store/app_profile.h"
@@ -24,8 +25,7 @@ namespace corvanta {
 // What one save writes.
 struct SaveImages {
     std::string indexFile;
-    Bytes index;  // the first indexLength bytes are the image
-    std::size_t indexLength = 0;
+    std::vector<IndexPiece> index;  // one after another: the image
     // Emptied up to its mark once the index is on the disk; none: no journal.
     Journal* journal = nullptr;
     // Written after the index when there is one (ProfilesChanged at the image).
@@ -64,16 +64,18 @@ public:
     // it runs or when no save was started.
     std::optional<SaveOutcome> collect();
 
-    // A buffer for the next index image: the last image's, its pages already in memory, so
-    // that taking the next image neither allocates nor faults them in. Empty while a save
-    // runs.
-    Bytes takeBuffer();
-    // Makes a buffer of at least bytes ready for the next image on the worker thread, so
-    // that neither its allocation nor the first touch of its pages falls to the program's
-    // thread; nothing when such a buffer is there or a save runs.
-    void prepareBuffer(std::size_t bytes);
-    // Frees the kept buffer (no save is due).
-    void releaseBuffer();
+    // How many threads take an index image at once (writeIndexPieces).
+    static std::size_t imageThreads();
+    // The buffers for the next index image, one per thread: the last image's, their pages
+    // already in memory, so that taking the next image neither allocates nor faults them
+    // in. Empty ones while a save runs.
+    std::vector<Bytes> takeBuffers();
+    // Makes buffers for an image of about bytes ready on the worker thread, so that neither
+    // their allocation nor the first touch of their pages falls to the program's thread;
+    // nothing when such buffers are there or a save runs.
+    void prepareBuffers(std::size_t bytes);
+    // Frees the kept buffers (no save is due).
+    void releaseBuffers();
     // The length of the last image written, 0 before the first.
     std::size_t lastImageLength() const { return lastLength_; }
 
@@ -87,7 +89,7 @@ private:
     mutable std::mutex mutex_;
     bool done_ = false;
     SaveOutcome outcome_;
-    Bytes buffer_;
+    std::vector<Bytes> buffers_;
     std::size_t lastLength_ = 0;  // the program's thread only
 };
 

@@ -301,7 +301,7 @@ void Program::saveFinished() {
         return;
     // The image's buffer is kept only while another save is due.
     if (!state_.IndexChanged)
-        saver_->releaseBuffer();
+        saver_->releaseBuffers();
     if (journal_ && running())
         reportJournalProblem(messages_, *journal_);
 }
@@ -328,7 +328,7 @@ void Program::armSaveCheck() {
     if (saver_) {
         const std::size_t expected = std::max(indexBytesAtLoad_, saver_->lastImageLength());
         if (expected > 0)
-            saver_->prepareBuffer(expected + expected / 4 + 65536);
+            saver_->prepareBuffers(expected);
     }
 }
 

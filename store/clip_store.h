@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "store/category_tree.h"
 #include "store/file_damage.h"
@@ -41,6 +42,16 @@ Bytes writeIndex(const ClipStore& store);
 // The same into a writer (a file's, when saving): throws std::length_error, before the
 // category's records, when a category holds more than the file can count.
 void writeIndex(const ClipStore& store, ByteWriter& out);
+// A piece of an index image: the first `length` bytes of `bytes`.
+struct IndexPiece {
+    Bytes bytes;
+    std::size_t length = 0;
+};
+// The bytes of writeIndex made by up to buffers.size() threads at once (the calling one
+// among them; fewer for a small store), each into one of the buffers, whose sizes are the
+// room at hand: the pieces one after another are the file. Each piece keeps its buffer for
+// the next image. The store must not change until it returns.
+std::vector<IndexPiece> writeIndexPieces(const ClipStore& store, std::vector<Bytes> buffers);
 // Reads into `store` (cleared first). On damage, `store` holds what could be read, made
 // into four trees of one shape with node 1 "Active List", and the damage is returned.
 std::optional<FileDamage> readIndex(StoreEnv& env, const Bytes& file, ClipStore& store);

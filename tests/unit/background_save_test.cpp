@@ -333,6 +333,53 @@ TEST_F(OwnDeadlines, AJournalThatCannotBeWrittenIsToldWithoutATimer) {
     EXPECT_EQ(h.boxes.shown.size(), 1u);
 }
 
+// The image of the index taken by several threads at once is the index file.
+struct PiecesCase {
+    const char* name;
+    std::size_t buffers;
+    std::size_t bufferBytes;  // the room of each at the start
+};
+
+class IndexPieces : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(IndexPieces, OneAfterAnotherAreTheIndexFile) {
+    testing::TestEnv t;
+    ClipStore store;
+    store.makeDefault();
+    const int work = store.addCategory("Work");
+    store.addSubCategory(work, "Letters");
+    // Enough entries for several threads' shares, spread over lists of every page.
+    for (int i = 0; i < 40000; ++i) {
+        const std::string text = "clip " + std::to_string(i) + std::string(i % 50, 'x');
+        const int node = 1 + i % 3;
+        store.page(TextPage).node(node).list.append(TTextClipItem::CreateFromBlock(
+            t.env, text + '\0', "Editor", "editor", 739000.0 + i, 0));
+    }
+    store.page(OthersPage)
+        .node(2)
+        .list.append(
+            TTextClipItem::CreateFromBlock(t.env, std::string("other\0", 6), "", "", 1.0, 0));
+    const PiecesCase& c = GetParam();
+    std::vector<Bytes> buffers;
+    for (std::size_t b = 0; b < c.buffers; ++b)
+        buffers.emplace_back(c.bufferBytes);
+    const std::vector<IndexPiece> pieces = writeIndexPieces(store, std::move(buffers));
+    EXPECT_EQ(pieces.size(), std::max<std::size_t>(c.buffers, 1));
+    Bytes joined;
+    for (const IndexPiece& p : pieces)
+        joined.insert(joined.end(), p.bytes.begin(),
+                      p.bytes.begin() + static_cast<std::ptrdiff_t>(p.length));
+    EXPECT_EQ(joined, writeIndex(store));
+}
+
+INSTANTIATE_TEST_SUITE_P(Autosave, IndexPieces,
+                         ::testing::Values(PiecesCase{"NoBuffer", 0, 0},
+                                           PiecesCase{"OneThread", 1, 0},
+                                           PiecesCase{"TwoThreads", 2, 1 << 20},
+                                           PiecesCase{"FourThreadsInSmallBuffers", 4, 1000},
+                                           PiecesCase{"MoreBuffersThanShares", 16, 1 << 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The journal's emptying after an index taken at a mark.
 struct MarkCase {
     const char* name;
