@@ -20,6 +20,7 @@
 #include "browser/qt/item_printing.h"
 #include "browser/qt/new_category_form.h"
 #include "browser/qt/toolbar_glyphs.h"
+#include "help/qt/context_help.h"
 
 namespace corvanta {
 namespace {
@@ -708,6 +709,20 @@ void BrowserUi::setShowToolTips(bool on) {
                               bbMultiCapture, bbPasteOnly,     bbPasteAllToApp, bHelp};
     for (std::size_t i = 0; i < kSpeedButtons.size(); ++i)
         buttons[i]->setToolTip(on ? shortHint(kSpeedButtons[i].hint) : QString());
+}
+
+void BrowserUi::bHelpClick() {
+    if (!live())
+        return;
+    ContextHelp& help = ContextHelp::instance();
+    if (help.state() == HelpModeState::Waiting)
+        return;
+    SavedShowHint = showToolTips_;
+    setShowToolTips(false);
+    help.component(*mainform_).OnHelpDone = [this](const void*) {
+        setShowToolTips(SavedShowHint);  // VLMHelpHelpDone
+    };
+    help.helpMode(*mainform_);
 }
 
 void BrowserUi::showCaptureStatus(const std::string& line) {

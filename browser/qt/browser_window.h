@@ -176,6 +176,9 @@ public:
     // Tooltips on the toolbar follow the setting ShowToolTips.
     void setShowToolTips(bool on);
     bool showToolTips() const { return showToolTips_; }
+    // bHelp and ContextHelp1: context help on the main window, with the tooltips off until
+    // help mode ends (VLMHelpHelpDone puts them back as they were).
+    void bHelpClick();
 
     // Prints the selected item on the current printer (the print command).
     void Print();
@@ -354,6 +357,7 @@ private:
     SaveDialog* saveDialog_ = nullptr;
     ProgramStarter* starter_ = nullptr;
     bool showToolTips_ = true;
+    bool SavedShowHint = true;
     bool installed_ = false;
     // The line the capture last reported, empty while captures succeed.
     std::string captureLine_;

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "help/qt/context_help.h"
+
 namespace corvanta {
 
 QFont designedDialogFont(int pointSize) {
@@ -39,7 +41,7 @@ QToolButton* contextHelpButton(QWidget* parent, const char* objectName, int left
     button->setText(QStringLiteral("?"));
     button->setGeometry(left, top, 25, 25);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setEnabled(false);
+    connectHelpButton(*button);
     return button;
 }
 

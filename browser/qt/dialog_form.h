@@ -15,8 +15,7 @@ void makeFixedDialog(QDialog& dialog, const char* objectName, const QString& cap
                      int height, int pointSize);
 // Centres the window on the primary screen.
 void centreOnScreen(QWidget& window);
-// The 25 by 25 help button at its place. Context help comes with the help popup; until then
-// the button is shown but disabled, so that it does not offer what it cannot do.
+// The 25 by 25 help button at its place; a click starts context help on the dialog.
 QToolButton* contextHelpButton(QWidget* parent, const char* objectName, int left, int top);
 
 }  // namespace corvanta

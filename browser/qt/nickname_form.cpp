@@ -4,7 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardItemModel>
-#include <QWhatsThis>
+
+#include "help/qt/context_help.h"
 
 namespace corvanta {
 
@@ -53,12 +54,7 @@ TfNickname::TfNickname(QWidget* parent) : QDialog(parent) {
     SpeedButton1->setText(QStringLiteral("?"));
     SpeedButton1->setGeometry(143, 138, 31, 31);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        if (onHelpMode)
-            onHelpMode();
-        else
-            QWhatsThis::enterWhatsThisMode();
-    });
+    connectHelpButton(*SpeedButton1);
 
     bOK = new QPushButton(QStringLiteral("Ok"), this);
     bOK->setObjectName(QStringLiteral("bOK"));

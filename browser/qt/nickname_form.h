@@ -26,9 +26,6 @@ public:
     // Shows the dialog modally for the dialog's item; true when it closed with Ok.
     bool execute(NicknameDialog& dialog) override;
 
-    // SpeedButton1: the dialog's context-help mode (the help component sets it).
-    std::function<void()> onHelpMode;
-
     QLabel* Label1 = nullptr;
     QLineEdit* ebNickname = nullptr;
     QLabel* Label2 = nullptr;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "editor/qt/editor_glyphs.h"
+#include "help/qt/context_help.h"
 
 namespace corvanta {
 
@@ -43,7 +44,7 @@ TfTEntry::TfTEntry(ItemHolds& holds, QWidget* parent)
     SpeedButton1->setGeometry(325, 364, 31, 31);
     SpeedButton1->setIcon(editorGlyph(QStringLiteral("bbHelp")));
     SpeedButton1->setToolTip(QStringLiteral("Context Sensitive Help "));
-    SpeedButton1->setEnabled(false);
+    connectHelpButton(*SpeedButton1);
     bOK = new QPushButton(QStringLiteral("OK"), this);
     bOK->setObjectName(QStringLiteral("bOK"));
     bOK->setGeometry(374, 364, 100, 31);
@@ -104,7 +105,10 @@ bool TfTEntry::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && isVisible()) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (widget && widget->window() == this && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // In help mode the keys belong to help mode's mask.
+        const bool helpMode = widget == ContextHelp::instance().mask();
+        if (widget && !helpMode && widget->window() == this &&
+            (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             bOKClick();
             return true;
         }

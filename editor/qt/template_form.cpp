@@ -5,6 +5,7 @@
 
 #include "editor/qt/editor_glyphs.h"
 #include "editor/templates.h"
+#include "help/qt/context_help.h"
 
 namespace corvanta {
 
@@ -32,7 +33,7 @@ TfTemplate::TfTemplate(MessagePort& messages, QWidget* parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(148, 108, 30, 31);
     SpeedButton1->setIcon(editorGlyph(QStringLiteral("bbHelp")));
-    SpeedButton1->setEnabled(false);
+    connectHelpButton(*SpeedButton1);
     bOK = new QPushButton(QStringLiteral("OK"), this);
     bOK->setObjectName(QStringLiteral("bOK"));
     bOK->setGeometry(192, 108, 90, 31);

@@ -18,6 +18,7 @@
 #include "editor/flow.h"
 #include "editor/qt/editor_glyphs.h"
 #include "editor/templates.h"
+#include "help/qt/context_help.h"
 
 namespace corvanta {
 namespace {
@@ -94,7 +95,9 @@ TfZoomText::TfZoomText(MessagePort& messages, TfTemplate& templateForm, QWidget*
             button->setToolTip(QString::fromLatin1(b.hint));
         *fields[i] = button;
     }
-    bbHelp->setEnabled(false);
+    // The editor's help mode keeps the program shown: a loss of activation while it runs must
+    // not close the editor.
+    connectHelpButton(*bbHelp, true);
 
     ZoomMemo = new QPlainTextEdit(this);
     ZoomMemo->setObjectName(QStringLiteral("ZoomMemo"));

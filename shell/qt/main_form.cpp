@@ -17,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include "browser/qt/program_operations.h"
+#include "help/qt/context_help.h"
 #include "platform/posix/dl_library_loader.h"
 
 namespace corvanta {
@@ -36,6 +37,8 @@ TMainform::TMainform(X11Shell& x11) : x11_(x11) {
 }
 
 TMainform::~TMainform() {
+    ContextHelp::instance().deactivation().handler = nullptr;
+    ContextHelp::instance().setHelpCommand(nullptr);
     qApp->removeNativeEventFilter(&focusWatch_);
     qApp->removeEventFilter(this);
 }
@@ -70,6 +73,9 @@ void TMainform::connectBrowser() {
     h.mTopicSearchClick = [help] { help().showSearch(std::string()); };
     h.HowtoUseHelp1Click = [help] { help().showHelpOnHelp(); };
     h.GettingSupport1Click = [help] { help().showContext(777); };
+    h.bHelpClick = [this] { browser_->bHelpClick(); };
+    // The more line of every form's help popup opens the same help window.
+    ContextHelp::instance().setHelpCommand([help](int context) { help().showContext(context); });
     // Enter (of the main keys or the keypad) pastes all formats of the selected item.
     if (QAction* pasteAll = findChild<QAction*>(QStringLiteral("mPasteAllToApp")))
         pasteAll->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
@@ -158,15 +164,19 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
         if (program_)
             program_->fMultiFormHide();
     };
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                // The toolkit reports a loss of the focus a little after it happened; a loss
-                // from before the window was last called up (a quick hide and show) is not
-                // the user going elsewhere.
-                if (state == Qt::ApplicationInactive && program_ &&
-                    focusWatch_.lastFocusOut() > shownAt_)
-                    program_->HideOnDeactivate();
-            });
+    // The application's deactivation event runs HideOnDeactivate; a help popup puts it aside
+    // while it shows.
+    ContextHelp::instance().deactivation().handler = [this] {
+        // The toolkit reports a loss of the focus a little after it happened; a loss from
+        // before the window was last called up (a quick hide and show) is not the user going
+        // elsewhere.
+        if (program_ && focusWatch_.lastFocusOut() > shownAt_)
+            program_->HideOnDeactivate();
+    };
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationInactive)
+            ContextHelp::instance().deactivation().fire();
+    });
     // The end of the X session asks the main window whether it may close, as a close
     // request does; a failed save keeps the session from ending.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {

@@ -64,8 +64,7 @@ private slots:
         QCOMPARE(form.rbManual->text(), QStringLiteral("Manual"));
         QCOMPARE(form.cbPriority->text(), QStringLiteral("Priority Format?"));
         QVERIFY(form.bbOK->isDefault());
-        // Context help arrives with the help popup: the button is there, and disabled.
-        QVERIFY(!form.bbContextHelp->isEnabled());
+        QVERIFY(form.bbContextHelp->isEnabled());  // starts context help
     }
 
     void profileDrivenThenCancelledRestoresTheList() {
@@ -148,7 +147,7 @@ private slots:
         QVERIFY(form.GroupFrame->rect().contains(keep));
         QVERIFY(!keep.intersects(tips));
         QVERIFY(form.cbKeepClipboard->width() >= keep.width());
-        QVERIFY(!form.SpeedButton1->isEnabled());
+        QVERIFY(form.SpeedButton1->isEnabled());
         Settings settings;
         testing::ScriptedMessages boxes;
         int writes = 0;

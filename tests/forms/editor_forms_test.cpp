@@ -297,13 +297,13 @@ private slots:
         QVERIFY(!entry.askValues({"Name"}, values));
     }
 
-    void theToolbarHasItsButtonsAndTipsAndAHelpButtonNotYetOffered() {
+    void theToolbarHasItsButtonsAndTipsAndAHelpButton() {
         QCOMPARE(zoom->bbZoomUndo->geometry(), QRect(5, 5, 25, 25));
         QCOMPARE(zoom->bbOK->geometry(), QRect(349, 5, 25, 25));
         QCOMPARE(zoom->bbHelp->geometry(), QRect(392, 4, 25, 25));
         QCOMPARE(zoom->bbFlow->toolTip(), QStringLiteral("Flow Text (remove line ends)"));
-        QVERIFY(!zoom->bbHelp->isEnabled());
-        QVERIFY(!templ->SpeedButton1->isEnabled());
+        QVERIFY(zoom->bbHelp->isEnabled());
+        QVERIFY(templ->SpeedButton1->isEnabled());
     }
 
 private:
