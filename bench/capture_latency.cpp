@@ -1,15 +1,20 @@
 // Capture latency on a private Xvfb: another X client (this program started again with
-// --owner) takes the CLIPBOARD selection 30 times per case with new content each time, while
-// the X11 clipboard, its capture reader (a thread of its own), the X11 desktop, the capture
-// engine and the Qt picture object run here in an event loop of their own. Each run is timed on
-// CLOCK_MONOTONIC from just before the owner's XSetSelectionOwner until the new item stands at the
-// top of its Active List. Prints median and 95th percentile per case with its goal; then, with the
-// program (build/bin/corvanta next to this binary, or --program PATH), the time from UM_ACTIVATE
-// (what Ctrl+0 posts) to its window shown while an owner that never answers or one that drips its
-// transfer holds the program's capture (owners from x11_hostile_owner beside this binary, at
-// most 10 runs per case), and the idle wake-ups per second of the program.
+// --owner) takes the CLIPBOARD selection 30 times per case (20 at least) with new content each
+// time, while the X11 clipboard, its capture reader (a thread of its own), the X11 desktop,
+// the capture engine and the Qt picture object run here in an event loop of their own. Each run
+// is timed on CLOCK_MONOTONIC from just before the owner's XSetSelectionOwner until the new item
+// stands at the top of its Active List (for texts of 100 bytes, 1 MB and 10 MB, and a PNG
+// picture). Prints median and 95th percentile per case with its goal; then, with the program
+// (build/bin/corvanta next to this binary, or --program PATH), the time from UM_ACTIVATE (what
+// Ctrl+0 posts) to its window shown while an owner that never answers or one that drips its
+// transfer holds the program's capture (owners from x11_hostile_owner beside this binary, 20
+// runs per case), and the idle wake-ups per second of the program. Each figure is also printed
+// as a line "name value unit" (capture_text_10mb_median 21.500 ms) that a script can read.
 //
-//   capture_latency [--runs N] [--program PATH]
+//   capture_latency [--runs N] [--program PATH] [--case NAME]
+//
+// --case runs only the capture case of that name (capture_text_10mb, say), without the
+// program's figures.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -37,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/qt_locale.h"
 #include "platform/qt/qt_picture_io.h"
@@ -54,6 +60,11 @@ using namespace corvanta;
 namespace {
 
 constexpr int kWarmUpRuns = 3;
+// Medians and 95th percentiles are taken over this many runs at least.
+constexpr int kMinRuns = 20;
+// Runs of each case of Ctrl+0 while an owner holds the capture (a dripping owner takes 1.5 s
+// a run).
+constexpr int kHeldRuns = kMinRuns;
 constexpr auto kGuard = std::chrono::seconds(30);  // a stuck run ends the bench
 
 std::int64_t monotonicNs() {
@@ -107,7 +118,7 @@ public:
                     line[x] = qRgb(x * 255 / 999, y * 255 / 999, int((seed >> 16) & 0x3F) + 96);
                 }
             }
-        } else if (kind != "text100" && kind != "text1m") {
+        } else if (kind != "text100" && kind != "text1m" && kind != "text10m") {
             throw std::runtime_error("unknown content kind " + kind);
         }
     }
@@ -127,7 +138,9 @@ public:
             image_.save(&buffer, "PNG");
             return std::string(bytes.constData(), std::size_t(bytes.size()));
         }
-        const std::size_t size = kind_ == "text100" ? 100 : 1024 * 1024;
+        const std::size_t size = kind_ == "text100"  ? 100
+                                 : kind_ == "text1m" ? std::size_t{1} << 20
+                                                     : std::size_t{10} << 20;
         char head[32];
         std::snprintf(head, sizeof head, "Run %06d. ", n);
         std::string text = head;
@@ -352,26 +365,17 @@ std::string selfPath() {
 
 struct Case {
     const char* label;
+    const char* key;  // of the lines a script reads
     const char* kind;
     int page;
     double goalMs;
 };
 
 struct Figures {
-    double median = 0, p95 = 0;
+    std::vector<double> ms;  // one a run
     std::size_t bytes = 0;
     double targetsRequests = 0, dataRequests = 0;  // per capture
 };
-
-// Median and 95th percentile (nearest rank) in milliseconds.
-Figures figuresOf(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const std::size_t n = ms.size();
-    Figures f;
-    f.median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    f.p95 = ms[std::size_t(std::ceil(0.95 * double(n))) - 1];
-    return f;
-}
 
 class CaptureBench {
 public:
@@ -384,10 +388,10 @@ public:
         env_.dataDir = data_.file("clipdata");
         files_.makeDirectory(env_.dataDir);
         store_.makeDefault();
-        // The default profile with limits that let 1 MB texts and 1000 x 1000 images in.
+        // The default profile with limits that let 10 MB texts and 1000 x 1000 images in.
         auto profile = std::make_unique<TAppProfile>(std::string("<DEFAULT>"));
         const auto autoMode = std::uint8_t(CaptureMode::Auto);
-        profile->Formats.emplace_back(std::string("Text"), autoMode, 4096, false);
+        profile->Formats.emplace_back(std::string("Text"), autoMode, 16384, false);
         profile->Formats.emplace_back(std::string("Bitmap"), autoMode, 8192, false);
         profiles_.Profiles.push_back(std::move(profile));
         // As in the program: the change asks the reader for the content, and the pass runs
@@ -457,9 +461,7 @@ public:
         const auto counts = readLine(control);
         owner.wait();
         close(control);
-        const std::size_t bytes = f.bytes;
-        f = figuresOf(ms);
-        f.bytes = bytes;
+        f.ms = std::move(ms);
         if (counts) {
             f.targetsRequests = std::stod(*counts) / runs;
             f.dataRequests = std::stod(counts->substr(counts->find(' ') + 1)) / runs;
@@ -584,6 +586,7 @@ void idleWakeUps(const x11test::XServer& server, const std::string& program) {
         "idle wake-ups per second: %.1f (all threads; main thread %.1f; over %d s of %s) "
         "(goal 1, the 1-second timer)\n",
         double(all1 - all0) / seconds, double(main1 - main0) / seconds, seconds, program.c_str());
+    bench::printFigure("idle_wakeups", double(all1 - all0) / seconds, "per_s");
     corvanta.terminate();
 }
 
@@ -738,23 +741,30 @@ void activationWhileHeld(const x11test::XServer& server, const std::string& prog
     }
     struct HeldCase {
         const char* label;
+        const char* key;
         std::vector<std::string> owner;
         const char* underWay;
     };
     const HeldCase cases[] = {
-        {"no capture under way", {}, ""},
-        {"an owner that never answers", {"--silent", "UTF8_STRING", "text/html"}, "request "},
+        {"no capture under way", "activate_idle", {}, ""},
+        {"an owner that never answers",
+         "activate_silent_owner",
+         {"--silent", "UTF8_STRING", "text/html"},
+         "request "},
         {"an owner that drips an INCR transfer (1000 bytes every 1.5 s)",
+         "activate_dripping_owner",
          {"--drip", "30"},
          "part 1"},
     };
     ActivationBench bench(server, program, owner);
     for (const HeldCase& c : cases) {
-        const Figures f = figuresOf(bench.run(c.owner, c.underWay, runs));
+        const std::vector<double> ms = bench.run(c.owner, c.underWay, runs);
+        const bench::Spread f = bench::spreadOf(ms);
         std::printf(
             "Ctrl+0 (UM_ACTIVATE) to window shown, %s: median %.2f ms, 95th percentile %.2f "
             "ms over %d runs (goal 50 ms)\n",
             c.label, f.median, f.p95, runs);
+        bench::printSpread(c.key, ms, "ms");
         std::fflush(stdout);
     }
 }
@@ -765,20 +775,24 @@ int main(int argc, char** argv) {
         return runOwner(argv[2]);
     int runs = 30;
     std::string program = (std::filesystem::path(selfPath()).parent_path() / "corvanta").string();
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         if (opt == "--runs")
-            runs = std::max(1, std::atoi(argv[i + 1]));
+            runs = std::max(kMinRuns, std::atoi(argv[i + 1]));
         else if (opt == "--program")
             program = argv[i + 1];
+        else if (opt == "--case")
+            only = argv[i + 1];
     }
     signal(SIGPIPE, SIG_IGN);
     try {
         x11test::XServer server;
         const Case cases[] = {
-            {"100-byte text", "text100", TextPage, 5},
-            {"1 MB text", "text1m", TextPage, 30},
-            {"1000 x 1000 PNG image", "png", BitmapsPage, 80},
+            {"100-byte text", "capture_text_100b", "text100", TextPage, 5},
+            {"1 MB text", "capture_text_1mb", "text1m", TextPage, 30},
+            {"10 MB text", "capture_text_10mb", "text10m", TextPage, 30},
+            {"1000 x 1000 PNG image", "capture_png_1000x1000", "png", BitmapsPage, 80},
         };
         std::printf(
             "capture latency on %s: %d runs per case after %d warm-up runs, from just before "
@@ -787,16 +801,23 @@ int main(int argc, char** argv) {
         {
             CaptureBench bench(server);
             for (const auto& c : cases) {
+                if (!only.empty() && only != c.key)
+                    continue;
                 const Figures f = bench.run(c, runs);
+                const bench::Spread spread = bench::spreadOf(f.ms);
                 std::printf(
                     "%s (%zu bytes): median %.2f ms, 95th percentile %.2f ms (goal %g ms); "
                     "per capture %.1f TARGETS and %.1f data requests\n",
-                    c.label, f.bytes, f.median, f.p95, c.goalMs, f.targetsRequests, f.dataRequests);
+                    c.label, f.bytes, spread.median, spread.p95, c.goalMs, f.targetsRequests,
+                    f.dataRequests);
+                bench::printSpread(c.key, f.ms, "ms");
                 std::fflush(stdout);
             }
         }
-        activationWhileHeld(server, program, std::min(runs, 10));
-        idleWakeUps(server, program);
+        if (only.empty()) {
+            activationWhileHeld(server, program, kHeldRuns);
+            idleWakeUps(server, program);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "capture_latency: %s\n", e.what());
         return 1;

@@ -5,7 +5,9 @@
 //               until the notice that the program owns the clipboard again; goal < 10 ms;
 //   SAVE_TARGETS: from the request to the clipboard manager until its answer, for a text of
 //               1 MB; goal < 50 ms.
-// Prints the median, the 95th percentile and the goal of each case.
+// Prints the median, the 95th percentile and the goal of each case, and the lines
+// "keeper_owner_gone_median 1.234 ms" (and _p95, and the same for keeper_save_targets_1mb)
+// that a script can read.
 //
 //   keeper_latency [--runs N]
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "tests/system/x11_test_support.h"
 
 using namespace corvanta;
@@ -48,18 +51,20 @@ std::vector<double> runClient(const std::vector<std::string>& args,
     return ms;
 }
 
-void report(const char* name, std::vector<double> samples, double goalMs, int warmUp) {
+// The figures of one case after its warm-up rounds: for people, and as the lines
+// keeper_<key>_median and keeper_<key>_p95 in milliseconds.
+void report(const char* name, const char* key, std::vector<double> samples, double goalMs,
+            int warmUp) {
     if (static_cast<int>(samples.size()) <= warmUp)
         fail(std::string("no figures for ") + name);
     samples.erase(samples.begin(), samples.begin() + warmUp);
-    std::sort(samples.begin(), samples.end());
-    const double median = samples[samples.size() / 2];
-    const double p95 = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+    const bench::Spread s = bench::spreadOf(samples);
     std::printf(
         "%-13s median %7.2f ms   p95 %7.2f ms   max %7.2f ms   (%zu runs, goal < %.0f ms: "
         "%s)\n",
-        name, median, p95, samples.back(), samples.size(), goalMs,
-        median < goalMs ? "met" : "MISSED");
+        name, s.median, s.p95, *std::max_element(samples.begin(), samples.end()), samples.size(),
+        goalMs, s.median < goalMs ? "met" : "MISSED");
+    bench::printSpread(std::string("keeper_") + key, samples, "ms");
 }
 
 }  // namespace
@@ -92,7 +97,7 @@ int main(int argc, char** argv) {
     const std::vector<double> saved =
         runClient({"save", "--rounds", rounds, "--bytes", "1048576"}, env, "saved");
     const std::vector<double> back = runClient({"leave", "--rounds", rounds}, env, "back");
-    report("owner gone", back, 10.0, kWarmUp);
-    report("SAVE_TARGETS", saved, 50.0, kWarmUp);
+    report("owner gone", "owner_gone", back, 10.0, kWarmUp);
+    report("SAVE_TARGETS", "save_targets_1mb", saved, 50.0, kWarmUp);
     return 0;
 }

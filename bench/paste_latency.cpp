@@ -6,7 +6,9 @@
 //             item's text has arrived in the window;
 //   Enter:    the window called up with Ctrl+0 and focused, from the press of Enter in the
 //             browser until the text has arrived.
-// Prints the median, the 95th percentile and the goal of each case.
+// Prints the median, the 95th percentile and the goal of each case, and the lines
+// "paste_shortcut_median 1.234 ms" (and _p95, and the same for paste_enter) that a script
+// can read.
 //
 //   paste_latency [--runs N]
 #include <signal.h>
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "store/clip_store.h"
 #include "store/text_clip_item.h"
 #include "tests/fakes/fake_env.h"
@@ -252,12 +255,17 @@ double ms(std::int64_t ns) {
     return static_cast<double>(ns) / 1e6;
 }
 
-void report(const char* name, std::vector<std::int64_t> samples) {
-    std::sort(samples.begin(), samples.end());
-    const double median = ms(samples[samples.size() / 2]);
-    const double p95 = ms(samples[std::min(samples.size() - 1, samples.size() * 95 / 100)]);
+// The figures of one case: for people, and as the lines paste_<key>_median and
+// paste_<key>_p95 in milliseconds.
+void report(const char* name, const char* key, const std::vector<std::int64_t>& samples) {
+    std::vector<double> msSamples;
+    for (std::int64_t ns : samples)
+        msSamples.push_back(ms(ns));
+    const bench::Spread s = bench::spreadOf(msSamples);
     std::printf("%-9s median %6.2f ms   p95 %6.2f ms   min %6.2f ms   (goal < %.0f ms: %s)\n", name,
-                median, p95, ms(samples.front()), kGoalMs, median < kGoalMs ? "met" : "MISSED");
+                s.median, s.p95, *std::min_element(msSamples.begin(), msSamples.end()), kGoalMs,
+                s.median < kGoalMs ? "met" : "MISSED");
+    bench::printSpread(std::string("paste_") + key, msSamples, "ms");
 }
 
 }  // namespace
@@ -340,8 +348,8 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Paste latency over %d runs each (private Xvfb, openbox):\n", runs);
-    report("shortcut", shortcut);
-    report("Enter", enter);
+    report("shortcut", "shortcut", shortcut);
+    report("Enter", "enter", enter);
     ::kill(corvanta.pid(), SIGTERM);
     corvanta.wait();
     return 0;

@@ -103,10 +103,11 @@ void CaptureEngine::captureFetched(ClipboardSnapshot snapshot) {
     // A change that is not captured may have come in meanwhile.
     if (!fetched_)
         return;
-    const ClipboardSnapshot shown = std::move(*fetched_);
+    ClipboardSnapshot shown = std::move(*fetched_);
     const Fetch fetch = fetch_;
     fetched_.reset();
-    reading_.show(&shown);
+    // The pass's items take the snapshot's bytes over instead of copying them.
+    reading_.showOwned(&shown);
     passFetch_ = &fetch;
     struct Unshow {
         CaptureEngine& e;
@@ -176,9 +177,11 @@ bool CaptureEngine::IsRepeatedText() {
     TClipStringList& texts = store_.activeList(TextPage);
     if (texts.empty())
         return false;
-    const std::optional<Bytes> block = clipboard_.data(kFormatText);
-    if (!block || block->size() >= kRepeatTestLimit)
+    // A text too long for the test is not read (nor copied) here.
+    const ReadResult read = clipboard_.readUpTo(kFormatText, kRepeatTestLimit - 1);
+    if (read.status != ReadStatus::Data)
         return false;
+    const Bytes* block = &read.data;
     const std::string_view raw(reinterpret_cast<const char*>(block->data()), block->size());
     const std::size_t end = raw.find('\0');
     if (end == std::string_view::npos)

@@ -43,6 +43,10 @@ public:
     virtual std::vector<std::uint32_t> formats() = 0;
     // Data of one format, or nothing when the clipboard does not offer it or it cannot be read.
     virtual std::optional<Bytes> data(std::uint32_t format) = 0;
+    // Data of one format for a reader that keeps it (the item being made of it): a clipboard
+    // that holds the bytes already (a snapshot) hands them over without a copy, and reads of
+    // the format after that give nothing; others read as data() does.
+    virtual std::optional<Bytes> takeData(std::uint32_t format) { return data(format); }
     // Data of one format when it is at most maxBytes long; TooLarge otherwise. Clipboards
     // that receive data in parts stop the transfer as soon as it passes maxBytes; this one
     // reads the whole data and then compares.

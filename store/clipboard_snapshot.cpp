@@ -102,8 +102,14 @@ ClipboardSnapshot takeSnapshot(Clipboard& clipboard, const FetchPlan& plan) {
     return snap;
 }
 
+void SnapshotClipboard::showOwned(ClipboardSnapshot* snapshot) {
+    show(snapshot);
+    owned_ = snapshot;
+}
+
 void SnapshotClipboard::show(const ClipboardSnapshot* snapshot) {
     snapshot_ = snapshot;
+    owned_ = nullptr;
     numbers_.clear();
     if (!snapshot_)
         return;
@@ -148,6 +154,18 @@ std::optional<Bytes> SnapshotClipboard::data(std::uint32_t format) {
     return f->data;
 }
 
+std::optional<Bytes> SnapshotClipboard::takeData(std::uint32_t format) {
+    if (!owned_)
+        return data(format);
+    const ClipboardSnapshot::Format* f = find(format);
+    if (!f || f->state != ClipboardSnapshot::State::Fetched)
+        return std::nullopt;
+    // find() looks in the shown snapshot, which is owned_.
+    auto& taken = owned_->formats[static_cast<std::size_t>(f - owned_->formats.data())];
+    taken.state = ClipboardSnapshot::State::NotFetched;
+    return std::move(taken.data);
+}
+
 ReadResult SnapshotClipboard::readUpTo(std::uint32_t format, std::size_t maxBytes) {
     if (!snapshot_) {
         ClipboardSession session(live_);
@@ -155,6 +173,8 @@ ReadResult SnapshotClipboard::readUpTo(std::uint32_t format, std::size_t maxByte
     }
     const ClipboardSnapshot::Format* f = find(format);
     if (f && f->state == ClipboardSnapshot::State::TooLarge)
+        return {ReadStatus::TooLarge, {}};
+    if (f && f->state == ClipboardSnapshot::State::Fetched && f->data.size() > maxBytes)
         return {ReadStatus::TooLarge, {}};
     return Clipboard::readUpTo(format, maxBytes);
 }

@@ -71,9 +71,14 @@ public:
 
     // Shows the snapshot (nullptr: the live clipboard again); it must outlive the showing.
     void show(const ClipboardSnapshot* snapshot);
+    // Shows a snapshot whose bytes takeData() hands over: the capture pass moves a format's
+    // bytes into its item instead of copying them.
+    void showOwned(ClipboardSnapshot* snapshot);
 
     std::vector<std::uint32_t> formats() override;
     std::optional<Bytes> data(std::uint32_t format) override;
+    std::optional<Bytes> takeData(std::uint32_t format) override;
+    // Compares the size first: a format beyond maxBytes is not copied.
     ReadResult readUpTo(std::uint32_t format, std::size_t maxBytes) override;
     std::optional<std::string> registeredName(std::uint32_t format) override;
     std::uint32_t registerFormat(const std::string& name) override;
@@ -88,6 +93,7 @@ private:
 
     Clipboard& live_;
     const ClipboardSnapshot* snapshot_ = nullptr;
+    ClipboardSnapshot* owned_ = nullptr;  // snapshot_ when its bytes may be handed over
     std::vector<std::uint32_t> numbers_;  // snapshot_->formats[i] in the live numbering
 };
 

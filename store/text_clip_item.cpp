@@ -62,19 +62,27 @@ std::unique_ptr<TTextClipItem> TTextClipItem::LoadFromStream(StoreEnv& env, Byte
 std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromClipboard(
     StoreEnv& env, Clipboard& clipboard, CompactString caption, CompactString program, double time,
     std::uint16_t formatIndex) {
-    std::optional<Bytes> data = clipboard.data(kFormatText);
+    // The captured bytes are the item's own from here: a long text goes to its file from them.
+    std::optional<Bytes> data = clipboard.takeData(kFormatText);
     if (!data)
         throw std::runtime_error("Null Text Handle");
     if (data->empty())
         throw std::runtime_error("Bad Text Pointer");
     std::string_view block(reinterpret_cast<const char*>(data->data()), data->size());
-    return CreateFromBlock(env, block, std::move(caption), std::move(program), time, formatIndex);
+    return Create(env, block, &*data, std::move(caption), std::move(program), time, formatIndex);
 }
 
 std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env, std::string_view block,
                                                               CompactString caption,
                                                               CompactString program, double time,
                                                               std::uint16_t formatIndex) {
+    return Create(env, block, nullptr, std::move(caption), std::move(program), time, formatIndex);
+}
+
+std::unique_ptr<TTextClipItem> TTextClipItem::Create(StoreEnv& env, std::string_view block,
+                                                     Bytes* owned, CompactString caption,
+                                                     CompactString program, double time,
+                                                     std::uint16_t formatIndex) {
     std::unique_ptr<TTextClipItem> item(
         new TTextClipItem(env, std::move(caption), std::move(program), time, formatIndex));
     const std::size_t length = measureTextLength(block);
@@ -82,8 +90,14 @@ std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env, std
     if (length > kInMemoryTextLimit) {
         const std::string_view text = block.substr(0, length);
         try {
-            item->FileName =
-                env.createItemFile(item->ItemNumber, ItemFileType::Text, toBytes(text));
+            if (owned) {
+                // Cut to the text in place: the views of the block stay valid.
+                owned->resize(length);
+                item->FileName = env.createItemFile(item->ItemNumber, ItemFileType::Text, *owned);
+            } else {
+                item->FileName =
+                    env.createItemFile(item->ItemNumber, ItemFileType::Text, toBytes(text));
+            }
         } catch (const FileError& e) {
             // A text that cannot get its file (a full disk) is kept in memory, and so in the
             // index, when the index can hold it; the capture goes on and the caller learns why.

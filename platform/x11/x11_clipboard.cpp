@@ -33,8 +33,16 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kReplyTimeout = std::chrono::seconds(2);
 // A transfer that grows beyond this is dropped rather than exhausting memory.
 constexpr std::size_t kMaxTransfer = std::size_t{256} << 20;
-// Properties are read in parts of this many 32-bit units.
+// A property is first read with this many 32-bit units (an INCR part of an owner whose
+// requests hold at most 256 KB, or any common property, fits); the rest of a larger one in
+// one more read.
 constexpr long kReadChunkUnits = 1L << 18;
+constexpr unsigned long kMaxReadUnits = kMaxTransfer / 4;
+// Room an INCR buffer may keep beyond its size (and an eighth of the size) when the owner
+// sent less than it announced.
+constexpr std::size_t kReserveSlack = std::size_t{64} << 10;
+// Answers larger than this are not kept for a second read of the same content.
+constexpr std::size_t kMaxCachedAnswer = std::size_t{64} << 10;
 constexpr const char* kSecretHintTarget = "x-kde-passwordManagerHint";
 // A target list longer than this (16384 targets; owners offer a few dozen) is not taken: each
 // unknown target costs a round trip for its name, and each one a format to number.
@@ -59,9 +67,10 @@ bool readable(int fd) {
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
+// The bytes with their trailing zeros cut off, in place.
 Bytes withoutTrailingZeros(Bytes b) {
-    while (!b.empty() && b.back() == 0)
-        b.pop_back();
+    const auto last = std::find_if(b.rbegin(), b.rend(), [](std::uint8_t c) { return c != 0; });
+    b.resize(static_cast<std::size_t>(b.rend() - last));
     return b;
 }
 
@@ -150,10 +159,12 @@ struct X11Clipboard::Impl {
 
     // The owner's answers for the content of `key`, by target: a capture reads the target
     // list and the same format several times. Only answers are kept (a refusal, a failure or
-    // a timeout asks again next time), and only for one content at a time.
+    // a timeout asks again next time), only for one content at a time, and only answers of
+    // up to kMaxCachedAnswer bytes: a larger one is handed to its reader whole, without a
+    // copy (the capture reader reads each format of a content once).
     struct ReadCache {
         ContentKey key;
-        std::unordered_map<Atom, std::shared_ptr<const Fetched>> answers;
+        std::unordered_map<Atom, std::shared_ptr<Fetched>> answers;
     } cache;
 
     // Bounds of the reads of one capture (see boundReads), and the content whose owner let a
@@ -219,8 +230,8 @@ struct X11Clipboard::Impl {
     // Within bounded reads the wait also ends at the capture's deadline, and at once when
     // the reads are abandoned.
     Wait waitFor(XEvent& out, const std::function<bool(const XEvent&)>& match, Window owner,
-                 bool watchOwner) {
-        auto deadline = SteadyClock::now() + kReplyTimeout;
+                 bool watchOwner, std::optional<SteadyClock::time_point> until = std::nullopt) {
+        auto deadline = until ? *until : SteadyClock::now() + kReplyTimeout;
         if (readDeadline && *readDeadline < deadline)
             deadline = *readDeadline;
         WaitContext c{this, &match, owner, watchOwner, false};
@@ -264,65 +275,88 @@ struct X11Clipboard::Impl {
     // Reads a whole property; TooLarge (nothing more read) once its size passes cap.
     Read readPropertyUpTo(Window w, Atom prop, Fetched& out, bool deleteAfter, std::size_t cap) {
         out = Fetched{};
+        const Read r = appendProperty(w, prop, out, cap);
+        if (deleteAfter)
+            XDeleteProperty(dpy, w, prop);
+        return r;
+    }
+
+    // Appends a whole property's items to `into` (whose type and format are taken from the
+    // property when it has none yet); TooLarge (nothing more read) once the bytes of `into`
+    // would pass cap. The first read asks for kReadChunkUnits, which holds an INCR part or a
+    // common property whole; the server tells how much is left, the buffer grows once to
+    // the whole size (and one byte more, the terminator a text gets) and one more read
+    // takes the rest. Each item is copied once, from Xlib's reply into the buffer. With
+    // deleteOnRead the server deletes the property as its last bytes are read: the owner of
+    // an INCR transfer learns at once that the next part is wanted, and prepares it while
+    // this part is copied.
+    Read appendProperty(Window w, Atom prop, Fetched& into, std::size_t cap,
+                        bool deleteOnRead = false) {
+        const std::size_t limit = std::min(cap, kMaxTransfer);
         long offset = 0;
+        long units = kReadChunkUnits;
         for (bool first = true;; first = false) {
             Atom type = None;
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* p = nullptr;
             const int status =
-                XGetWindowProperty(dpy, w, prop, offset, kReadChunkUnits, False, AnyPropertyType,
-                                   &type, &format, &count, &after, &p);
+                XGetWindowProperty(dpy, w, prop, offset, units, deleteOnRead ? True : False,
+                                   AnyPropertyType, &type, &format, &count, &after, &p);
             if (status != Success || type == None) {
                 if (p)
                     XFree(p);
                 return Read::Failed;
             }
-            if (first) {
-                out.type = type;
-                out.format = format;
+            if (first && into.type == None) {
+                into.type = type;
+                into.format = format;
             }
-            std::size_t bytes = 0;
+            const std::size_t itemBytes = format == 16 ? 2 : format == 32 ? 4 : 1;
+            const std::size_t bytes = format == 8 || format == 16 || format == 32
+                                          ? static_cast<std::size_t>(count) * itemBytes
+                                          : 0;
+            // The server tells how much is left: a property beyond the cap is not read on.
+            if (bytes > limit || into.data.size() > limit - bytes ||
+                after > limit - into.data.size() - bytes) {
+                if (p)
+                    XFree(p);
+                return Read::TooLarge;
+            }
+            // An INCR transfer that sends more than it announced grows the buffer by
+            // doubling (never past the cap), not part by part.
+            const std::size_t whole = into.data.size() + bytes + after;
+            if (whole + 1 > into.data.capacity())
+                into.data.reserve(
+                    std::max(whole + 1, std::min(into.data.capacity() * 2, limit + 1)));
             if (format == 8) {
-                out.data.insert(out.data.end(), p, p + count);
-                bytes = count;
+                into.data.insert(into.data.end(), p, p + count);
             } else if (format == 16) {
                 // Xlib hands 16-bit items as shorts.
-                const auto* s = reinterpret_cast<const short*>(p);
+                const auto* items = reinterpret_cast<const short*>(p);
                 for (unsigned long i = 0; i < count; ++i) {
-                    const auto v = static_cast<std::uint16_t>(s[i]);
+                    const auto v = static_cast<std::uint16_t>(items[i]);
                     const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-                    out.data.insert(out.data.end(), b, b + 2);
+                    into.data.insert(into.data.end(), b, b + 2);
                 }
-                bytes = count * 2;
             } else if (format == 32) {
                 // Xlib hands 32-bit items as longs, whatever the size of long.
-                const auto* l = reinterpret_cast<const long*>(p);
+                const auto* items = reinterpret_cast<const long*>(p);
                 for (unsigned long i = 0; i < count; ++i) {
-                    const auto v = static_cast<std::uint32_t>(l[i]);
+                    const auto v = static_cast<std::uint32_t>(items[i]);
                     const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-                    out.data.insert(out.data.end(), b, b + 4);
+                    into.data.insert(into.data.end(), b, b + 4);
                 }
-                bytes = count * 4;
             }
             if (p)
                 XFree(p);
-            // The server tells how much is left: a property beyond the cap is not read on.
-            if (out.data.size() > std::min(cap, kMaxTransfer) ||
-                after > std::min(cap, kMaxTransfer) - out.data.size()) {
-                if (deleteAfter)
-                    XDeleteProperty(dpy, w, prop);
-                return Read::TooLarge;
-            }
             if (after == 0)
-                break;
-            if (bytes == 0)
+                return Read::Ok;
+            if (bytes == 0 || bytes % 4 != 0)
                 return Read::Failed;  // no progress: the property changed under us
             offset += static_cast<long>(bytes / 4);
+            units = static_cast<long>(std::min<unsigned long>((after + 3) / 4, kMaxReadUnits));
         }
-        if (deleteAfter)
-            XDeleteProperty(dpy, w, prop);
-        return Read::Ok;
     }
 
     const Offer* findOffer(Atom target) const { return findOffer(target, offered); }
@@ -386,7 +420,7 @@ struct X11Clipboard::Impl {
     // A transfer that passes cap bytes is stopped (TooLarge). Within bounded reads an owner
     // that let one request time out is not asked again while its content stays, and no
     // request is sent once the reads have ended.
-    Fetch fetch(Atom target, std::shared_ptr<const Fetched>& out, std::size_t cap = kMaxTransfer) {
+    Fetch fetch(Atom target, std::shared_ptr<Fetched>& out, std::size_t cap = kMaxTransfer) {
         const Window owner = XGetSelectionOwner(dpy, aClipboard);
         if (owning && owner == win) {
             auto own = std::make_shared<Fetched>();
@@ -433,7 +467,7 @@ struct X11Clipboard::Impl {
             return r;
         // A notice that came in during the transfer may be of the content just read or of
         // the one after it: the answer is used once and not kept.
-        if (contentOf(owner) == cache.key)
+        if (fetched->data.size() <= kMaxCachedAnswer && contentOf(owner) == cache.key)
             cache.answers[target] = fetched;
         out = std::move(fetched);
         return Fetch::Ok;
@@ -442,12 +476,66 @@ struct X11Clipboard::Impl {
     // Set when the last fetchFromOwner ended because the owner did not answer in time.
     bool timedOut = false;
 
+    // A request whose wait ended before its answer came (a newer change abandoned it, the
+    // owner changed, or the capture's deadline passed): its owner may still answer it. No
+    // new request goes to that owner until the answer is in or the reply timeout has passed
+    // since it was sent, so that an owner never holds a backlog of requests nobody waits
+    // for, and a late answer cannot be taken for the answer to a later request.
+    struct Unanswered {
+        Window owner;
+        Atom target;
+        Atom prop;
+        SteadyClock::time_point sentAt;
+        bool answers(const XSelectionEvent& e, Window requestor) const {
+            return e.requestor == requestor && e.target == target &&
+                   (e.property == prop || e.property == None);
+        }
+    };
+    std::optional<Unanswered> unanswered;
+
+    void leaveUnanswered(Window owner, Atom target, Atom prop, SteadyClock::time_point sentAt) {
+        unanswered = Unanswered{owner, target, prop, sentAt};
+        // The late answer goes to this property: the next request uses another one.
+        propIndex = (propIndex + 1) % readProps.size();
+    }
+
+    // Waits for the answer to the unanswered request of `owner`, if there is one; false when
+    // the reads ended or the owner changed first.
+    bool settleUnanswered(Window owner) {
+        if (!unanswered)
+            return true;
+        const auto expiry = unanswered->sentAt + kReplyTimeout;
+        if (SteadyClock::now() >= expiry || unanswered->owner != owner) {
+            // Another owner's late answer goes to a property the next request does not use.
+            if (SteadyClock::now() >= expiry)
+                unanswered.reset();
+            return true;
+        }
+        const Unanswered u = *unanswered;
+        auto late = [&](const XEvent& e) {
+            return e.type == SelectionNotify && e.xselection.selection == aClipboard &&
+                   u.answers(e.xselection, win);
+        };
+        XEvent ev;
+        const Wait w = waitFor(ev, late, owner, true, expiry);
+        if (w == Wait::Found || (w == Wait::Timeout && SteadyClock::now() >= expiry)) {
+            // The answer's property is left as it is: deleting an INCR announcement would ask
+            // the owner for a transfer nobody reads. Its next use deletes it first.
+            unanswered.reset();
+            return true;
+        }
+        return false;
+    }
+
     Fetch fetchFromOwner(Window owner, Atom target, Fetched& out, std::size_t cap) {
         timedOut = false;
+        if (!settleUnanswered(owner))
+            return Fetch::Failed;
         const Atom prop = readProps[propIndex];
         XDeleteProperty(dpy, win, prop);
         XConvertSelection(dpy, aClipboard, target, prop, win, CurrentTime);
         XFlush(dpy);
+        const auto sentAt = SteadyClock::now();
 
         XEvent ev;
         auto answered = [&](const XEvent& e) {
@@ -457,9 +545,7 @@ struct X11Clipboard::Impl {
         };
         Wait w = waitFor(ev, answered, owner, true);
         if (w != Wait::Found) {
-            // A late answer must not be taken for the answer to a later request.
-            if (w == Wait::Timeout || w == Wait::Abandoned)
-                propIndex = (propIndex + 1) % readProps.size();
+            leaveUnanswered(owner, target, prop, sentAt);
             timedOut = w == Wait::Timeout;
             return Fetch::Failed;
         }
@@ -491,11 +577,16 @@ struct X11Clipboard::Impl {
         }
 
         // INCR: deleting the property asks for the first part; each part is read and
-        // deleted, and an empty part ends the transfer. The announced size is only a lower
-        // bound: the running count is held against the cap as well.
+        // deleted, and an empty part ends the transfer. The parts land in one buffer,
+        // reserved from the announced size as far as the cap allows (and a byte more for a
+        // text's terminator). The announced size is only a lower bound: the buffer grows when
+        // the owner sends more, and the running count is held against the cap as well.
         XDeleteProperty(dpy, win, prop);
         XFlush(dpy);
         Fetched whole;
+        const std::size_t limit = std::min(cap, kMaxTransfer);
+        if (!announced.empty())
+            whole.data.reserve(std::min<std::size_t>(announced[0], limit) + 1);
         auto newPart = [&](const XEvent& e) {
             return e.type == PropertyNotify && e.xproperty.window == win &&
                    e.xproperty.atom == prop && e.xproperty.state == PropertyNewValue;
@@ -507,31 +598,32 @@ struct X11Clipboard::Impl {
                 timedOut = w == Wait::Timeout;
                 return Fetch::Failed;
             }
-            Fetched part;
-            const std::size_t room = std::min(cap, kMaxTransfer) - whole.data.size();
-            const Read r = readPropertyUpTo(win, prop, part, false, room);
+            const std::size_t before = whole.data.size();
+            const Read r = appendProperty(win, prop, whole, cap, true);
             if (r != Read::Ok) {
-                // The rest of the transfer is not asked for: the property is not deleted,
-                // and the next request uses another one.
+                // The rest of the transfer is not asked for (a part read whole was deleted,
+                // so the owner may send one more), and the next request uses another
+                // property.
                 propIndex = (propIndex + 1) % readProps.size();
                 return r == Read::TooLarge ? Fetch::TooLarge : Fetch::Failed;
             }
-            XDeleteProperty(dpy, win, prop);
-            XFlush(dpy);
-            if (part.data.empty())
+            if (whole.data.size() == before)
                 break;
-            if (whole.type == None) {
-                whole.type = part.type;
-                whole.format = part.format;
-            }
-            whole.data.insert(whole.data.end(), part.data.begin(), part.data.end());
+        }
+        // An owner that announced far more than it sent leaves no idle reservation behind.
+        const std::size_t size = whole.data.size();
+        if (whole.data.capacity() - size > size / 8 + kReserveSlack) {
+            Bytes fitting;
+            fitting.reserve(size + 1);
+            fitting.assign(whole.data.begin(), whole.data.end());
+            whole.data.swap(fitting);
         }
         out = std::move(whole);
         return Fetch::Ok;
     }
 
     std::optional<std::vector<Atom>> currentTargets() {
-        std::shared_ptr<const Fetched> f;
+        std::shared_ptr<Fetched> f;
         if (fetch(aTargets, f, kMaxTargetsBytes) != Fetch::Ok)
             return std::nullopt;
         std::vector<Atom> out;
@@ -545,25 +637,41 @@ struct X11Clipboard::Impl {
         const Atom hint = intern(kSecretHintTarget);
         if (std::find(targets.begin(), targets.end(), hint) == targets.end())
             return false;
-        std::shared_ptr<const Fetched> f;
+        std::shared_ptr<Fetched> f;
         if (fetch(hint, f) != Fetch::Ok)
             return false;
         const Bytes v = withoutTrailingZeros(f->data);
         return std::string(v.begin(), v.end()) == "secret";
     }
 
-    std::string decodeText(const Fetched& f) {
-        std::string s(f.data.begin(), f.data.end());
-        if (f.type == aUtf8)
-            return s;
-        if (f.type == XA_STRING)
-            return latin1ToUtf8(s);
-        if (f.type == aCompoundText) {
-            if (auto text = x11::compoundTextToUtf8(dpy, aCompoundText, s))
-                return *text;
-            return latin1ToUtf8(s);
+    // A text answer of the given type as UTF-8 with one zero byte: UTF-8 (and Latin-1 or
+    // unknown text that is plain ASCII or valid UTF-8) keeps its buffer, its trailing zeros
+    // cut off in place; other encodings are converted.
+    Bytes utf8Text(Atom type, Bytes b) {
+        const std::string_view view(reinterpret_cast<const char*>(b.data()), b.size());
+        if (type == aCompoundText) {
+            const std::optional<std::string> text =
+                x11::compoundTextToUtf8(dpy, aCompoundText, view);
+            const std::string utf8 = text ? *text : latin1ToUtf8(view);
+            b.assign(utf8.begin(), utf8.end());
+        } else if (type != aUtf8 && !isAscii(b) && (type == XA_STRING || !isValidUtf8(view))) {
+            const std::string utf8 = latin1ToUtf8(view);
+            b.assign(utf8.begin(), utf8.end());
         }
-        return isValidUtf8(s) ? s : latin1ToUtf8(s);
+        b = withoutTrailingZeros(std::move(b));
+        b.push_back(0);
+        return b;
+    }
+
+    static bool isAscii(const Bytes& b) {
+        return std::all_of(b.begin(), b.end(), [](std::uint8_t c) { return c < 0x80; });
+    }
+
+    // The bytes of an answer: moved out when nothing else holds it, else copied.
+    static Bytes takeData(std::shared_ptr<Fetched>& f) {
+        if (f.use_count() == 1)
+            return std::move(f->data);
+        return f->data;
     }
 
     // ---- owning
@@ -737,10 +845,11 @@ struct X11Clipboard::Impl {
         for (Atom t : wanted) {
             if (t == None || isSideEffect(t) || findOffer(t, saved))
                 continue;
-            std::shared_ptr<const Fetched> f;
+            std::shared_ptr<Fetched> f;
             if (fetch(t, f) != Fetch::Ok)
                 continue;
-            saved.push_back(Offer{t, f->type, std::make_shared<const Bytes>(f->data), f->format});
+            saved.push_back(
+                Offer{t, f->type, std::make_shared<const Bytes>(takeData(f)), f->format});
         }
         if (saved.empty())
             return false;
@@ -909,6 +1018,12 @@ struct X11Clipboard::Impl {
                 if (ev.xproperty.window != win)
                     continueTransfer(ev.xproperty);
                 break;
+            case SelectionNotify:
+                // The late answer to a request nobody waits for any more.
+                if (unanswered && ev.xselection.selection == aClipboard &&
+                    unanswered->answers(ev.xselection, win))
+                    unanswered.reset();
+                break;
             case DestroyNotify:
                 dropTransfers(ev.xdestroywindow.window);
                 break;
@@ -1037,7 +1152,7 @@ ReadResult X11Clipboard::readUpTo(std::uint32_t format, std::size_t maxBytes) {
                      [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
 
     for (const Candidate& c : candidates) {
-        std::shared_ptr<const Fetched> f;
+        std::shared_ptr<Fetched> f;
         const Fetch r = d_->fetch(c.target, f, maxBytes);
         if (r == Fetch::Refused)
             continue;
@@ -1045,14 +1160,10 @@ ReadResult X11Clipboard::readUpTo(std::uint32_t format, std::size_t maxBytes) {
             return {};
         if (r == Fetch::TooLarge)
             return {ReadStatus::TooLarge, {}};
-        Bytes out;
-        if (format != kFormatText || registeredAs) {
-            out = f->data;
-        } else {
-            const std::string text = d_->decodeText(*f);
-            out = withoutTrailingZeros(Bytes(text.begin(), text.end()));
-            out.push_back(0);
-        }
+        const Atom type = f->type;
+        Bytes out = Impl::takeData(f);
+        if (format == kFormatText && !registeredAs)
+            out = d_->utf8Text(type, std::move(out));
         if (out.size() > maxBytes)
             return {ReadStatus::TooLarge, {}};
         return {ReadStatus::Data, std::move(out)};

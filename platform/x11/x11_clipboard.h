@@ -5,8 +5,12 @@
 // owner that does not answer, refuses or goes away gives no data. The program reads for its
 // captures on a connection and thread of their own (X11ClipboardReader), where the reads of
 // one capture share one deadline. The owner's answers (its target list and
-// each format read) are kept while the content stays the same (the same owner, no change
-// notice since), so that the several reads of one capture ask the owner once.
+// each format read, up to 64 KB) are kept while the content stays the same (the same owner,
+// no change notice since), so that the several reads of one capture ask the owner once; a
+// larger answer is handed to its reader without a copy (an INCR transfer lands in one buffer
+// sized from the announced length, within the read's cap), and a second read asks again. An
+// owner never has more than one request of this connection unanswered: after an abandoned
+// wait the next request to that owner first waits for the late answer (or the reply timeout).
 //
 // Setting collects the formats between the outermost open and close and then takes the
 // selection, offering the formats under their X11 targets until another program takes it.

@@ -6,6 +6,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -170,6 +171,61 @@ INSTANTIATE_TEST_SUITE_P(
                  kOnePartPast},
         IncrCase{"WithinTheCap", 20000, 20000, ClipboardSnapshot::State::Fetched, 20000}),
     [](const ::testing::TestParamInfo<IncrCase>& i) { return std::string(i.param.name); });
+
+// What an INCR transfer of x11_hostile_owner holds: its letters and digits over and over.
+std::string incrBytes(std::size_t size) {
+    static const std::string pattern =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string out;
+    out.reserve(size);
+    while (out.size() < size)
+        out.append(pattern, 0, std::min(pattern.size(), size - out.size()));
+    return out;
+}
+
+struct WholeIncrCase {
+    const char* name;
+    std::size_t announced;
+    std::size_t size;
+};
+
+class WholeIncrTransferTest : public X11ClipboardReaderTest,
+                              public ::testing::WithParamInterface<WholeIncrCase> {};
+
+// A capture that takes any size (F12) gets every byte in its place, whatever the owner
+// announced, and keeps no more memory than the text needs: the announced size only sizes
+// the buffer up front, within the cap.
+TEST_P(WholeIncrTransferTest, ArrivesByteForByteInABufferOfItsOwnSize) {
+    const WholeIncrCase& c = GetParam();
+    startOwner({"--incr", std::to_string(c.announced), std::to_string(c.size)});
+    FetchPlan p = plan({{"Text", FetchPlan::kNoCap}});
+    p.manual = true;
+    reader.fetch(p);
+    const std::optional<ClipboardSnapshot> s = awaitSnapshot();
+    ASSERT_TRUE(s) << "the capture never ended";
+    const auto* text = formatOf(*s, kFormatText);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->state, ClipboardSnapshot::State::Fetched);
+    const std::string expected = incrBytes(c.size) + std::string(1, '\0');
+    ASSERT_EQ(text->data.size(), expected.size());
+    const auto differ = std::mismatch(expected.begin(), expected.end(), text->data.begin(),
+                                      [](char e, std::uint8_t g) { return std::uint8_t(e) == g; });
+    EXPECT_EQ(differ.first, expected.end())
+        << "first wrong byte at " << (differ.first - expected.begin());
+    EXPECT_LE(text->data.capacity(), 2 * expected.size() + (std::size_t{1} << 20));
+}
+
+constexpr std::size_t k10MB = std::size_t{10} << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, WholeIncrTransferTest,
+    ::testing::Values(WholeIncrCase{"TenMegabytesAsAnnounced", k10MB, k10MB},
+                      WholeIncrCase{"MoreThanAnnounced", 1000, std::size_t{5} << 20},
+                      WholeIncrCase{"LessThanAnnounced", k10MB, std::size_t{3} << 20},
+                      WholeIncrCase{"FarLessThanAHugeAnnouncement", std::size_t{200} << 20,
+                                    std::size_t{2} << 20},
+                      WholeIncrCase{"ALittleWithFewParts", 60000, 20000}),
+    [](const ::testing::TestParamInfo<WholeIncrCase>& i) { return std::string(i.param.name); });
 
 TEST_F(X11ClipboardReaderTest, AnEndlessTargetListIsNotTaken) {
     struct Case {

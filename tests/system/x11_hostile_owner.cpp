@@ -11,6 +11,9 @@
 //                                                requestor reads, announcing ANNOUNCED bytes
 //                                                ("announce ANNOUNCED") and sending SIZE
 //                                                ("sent TOTAL" per part)
+//
+// The bytes of an INCR transfer are the 62 letters and digits of kPattern over and over,
+// counted from the transfer's first byte, so that a reader can check every byte's place.
 //   x11_hostile_owner LOG --storm SECONDS        takes the clipboard again 1000 times a
 //                                                second with new text ("storm N"), then
 //                                                offers "storm final" and dots, 2000 bytes
@@ -36,6 +39,9 @@ using Clock = std::chrono::steady_clock;
 FILE* logFile = nullptr;
 // The text that ends a storm: "storm final" and dots, long enough for an item file.
 constexpr std::size_t kFinalSize = 2000;
+// Byte k of an INCR transfer is kPattern[k % 62].
+constexpr char kPattern[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::size_t kPatternSize = sizeof kPattern - 1;
 
 void log(const std::string& line) {
     std::fprintf(logFile, "%s\n", line.c_str());
@@ -108,7 +114,10 @@ int main(int argc, char** argv) {
 
     std::string text = "storm 0";
     std::vector<Transfer> transfers;
-    const std::string filler(partSize, 'x');
+    // A part from transfer offset k starts at filler[k % kPatternSize].
+    std::string filler;
+    while (filler.size() < partSize + kPatternSize)
+        filler += kPattern;
 
     auto serve = [&](const XSelectionRequestEvent& r) {
         XSelectionEvent reply{};
@@ -151,8 +160,9 @@ int main(int argc, char** argv) {
 
     auto sendPart = [&](Transfer& t) {
         const std::size_t n = std::min(partSize, size - t.sent);
-        XChangeProperty(dpy, t.requestor, t.property, utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(filler.data()), int(n));
+        XChangeProperty(
+            dpy, t.requestor, t.property, utf8, 8, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(filler.data() + t.sent % kPatternSize), int(n));
         t.sent += n;
         t.due = false;
         if (n == 0) {
@@ -219,6 +229,11 @@ int main(int argc, char** argv) {
                 waitUntil(t.dueAt);
         if (storming)
             waitUntil(nextChange);
+        // Xlib may have read events into its queue after the last XPending (a flush that
+        // waits for the server reads what came in meanwhile): those are served first, as
+        // the socket would not wake the poll for them.
+        if (XQLength(dpy) > 0)
+            continue;
         pollfd p{ConnectionNumber(dpy), POLLIN, 0};
         poll(&p, 1, wait);
     }

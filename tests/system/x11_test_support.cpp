@@ -165,8 +165,32 @@ void Child::terminate() {
     pid_ = -1;
 }
 
+DisplayRange testDisplayRange() {
+    const char* value = std::getenv("CORVANTA_TEST_DISPLAYS");
+    if (!value || !*value)
+        return DisplayRange{};
+    const std::string text = value;
+    auto fail = [&] {
+        return std::runtime_error("CORVANTA_TEST_DISPLAYS=\"" + text +
+                                  "\" is no range of display numbers such as 200-299");
+    };
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == text.size())
+        throw fail();
+    auto number = [&](const std::string& part) {
+        if (part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos)
+            throw fail();
+        return std::stoi(part);
+    };
+    const DisplayRange r{number(text.substr(0, dash)), number(text.substr(dash + 1))};
+    if (r.first > r.last)
+        throw fail();
+    return r;
+}
+
 XServer::XServer() {
-    for (int n = 50; n < 250; ++n) {
+    const DisplayRange range = testDisplayRange();
+    for (int n = range.first; n <= range.last; ++n) {
         const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         struct stat st;
         if (stat(lock.c_str(), &st) == 0)
@@ -198,7 +222,8 @@ XServer::XServer() {
             return;
         }
     }
-    throw std::runtime_error("no free display for Xvfb");
+    throw std::runtime_error("no free display for Xvfb in :" + std::to_string(range.first) +
+                             " to :" + std::to_string(range.last));
 }
 
 XServer::~XServer() = default;

@@ -41,9 +41,20 @@ private:
     int out_ = -1;
 };
 
+// The display numbers a private Xvfb may take, both ends included: the range set as
+// CORVANTA_TEST_DISPLAYS="FIRST-LAST" (so that two runs on one machine can be kept apart),
+// else 50-249. Throws std::runtime_error when the variable holds no such range.
+struct DisplayRange {
+    int first = 50;
+    int last = 249;
+};
+DisplayRange testDisplayRange();
+
 class XServer {
 public:
-    XServer();  // throws std::runtime_error when no display could be started
+    // Starts Xvfb on the first free display of testDisplayRange(); throws
+    // std::runtime_error when no display of the range could be started.
+    XServer();
     ~XServer();
     const std::string& display() const { return display_; }
     std::vector<std::string> env() const { return {"DISPLAY=" + display_}; }

@@ -208,6 +208,39 @@ TEST(SnapshotClipboard, ReadsTheLiveClipboardWithoutASnapshotAndRefusesWrites) {
     EXPECT_TRUE(live.sets.empty());
 }
 
+TEST(SnapshotClipboard, AnOwnedSnapshotHandsItsBytesToTheItemWithoutACopy) {
+    const std::string big(5000, 't');
+    FakeClipboard other;
+    other.offer({{kFormatText, text(big)}});
+    FetchPlan plan;
+    plan.caps = {{"Text", kNoCap}};
+    for (const bool owned : {true, false}) {
+        SCOPED_TRACE(owned ? "owned" : "shown read-only");
+        ClipboardSnapshot s = takeSnapshot(other, plan);
+        ASSERT_EQ(s.formats.size(), 1u);
+        const std::uint8_t* bytes = s.formats[0].data.data();
+        FakeClipboard live;
+        SnapshotClipboard view(live);
+        if (owned)
+            view.showOwned(&s);
+        else
+            view.show(&s);
+        // A bounded read of a format beyond its bound leaves the bytes where they are.
+        EXPECT_EQ(view.readUpTo(kFormatText, 100).status, ReadStatus::TooLarge);
+        EXPECT_EQ(s.formats[0].data.data(), bytes);
+
+        const std::optional<Bytes> taken = view.takeData(kFormatText);
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(*taken, text(big));
+        if (owned) {
+            EXPECT_EQ(taken->data(), bytes);  // the same buffer, moved
+            EXPECT_EQ(view.data(kFormatText), std::nullopt);
+        } else {
+            EXPECT_EQ(view.data(kFormatText), std::optional<Bytes>(text(big)));
+        }
+    }
+}
+
 // ---- the capture engine with a reader
 
 class NoViews : public CaptureViews {
