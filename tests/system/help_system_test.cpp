@@ -1,7 +1,9 @@
 // Context help in the built program on a private Xvfb with openbox: the Preferences dialog's
 // help button takes the pointer with the 32 by 32 help cursor; a click on a control shows a
 // pale yellow popup with a black border next to it; F1 opens the help window and closes the
-// popup.
+// popup. From the main window's menu, the cursor is a plain one over another program, and a
+// click elsewhere in the program closes the popup and hides the window as a loss of
+// activation does.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,6 +29,16 @@ constexpr const char* kPopupName = "Context Help";
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
+
+// The help cursor: 32 by 32 with the hot spot at 7,4.
+bool showsHelpCursor(Display* dpy) {
+    XFixesCursorImage* c = XFixesGetCursorImage(dpy);
+    if (!c)
+        return false;
+    const bool help = c->width == 32 && c->height == 32 && c->xhot == 7 && c->yhot == 4;
+    XFree(c);
+    return help;
+}
 
 class HelpSystemTest : public programtest::ProgramTest {
 protected:
@@ -103,15 +115,8 @@ TEST_F(HelpSystemTest, PreferencesHelpShowsAYellowPopupBesideTheControlAndF1Open
     xdotool({"mousemove", "--window", prefs, "148", "220", "click", "1"});
     ASSERT_TRUE(waitFor([&] { return pointerGrabbed(); })) << "help mode did not take the pointer";
     xdotool({"mousemove", "--window", prefs, "60", "150"});
-    bool helpCursor = false;
-    waitFor([&] {
-        if (XFixesCursorImage* c = XFixesGetCursorImage(dpy_)) {
-            helpCursor = c->width == 32 && c->height == 32 && c->xhot == 7 && c->yhot == 4;
-            XFree(c);
-        }
-        return helpCursor;
-    });
-    EXPECT_TRUE(helpCursor) << "the pointer is not the 32 by 32 help cursor";
+    EXPECT_TRUE(waitFor([&] { return showsHelpCursor(dpy_); }))
+        << "the pointer is not the 32 by 32 help cursor";
 
     // ebTextSize: 70 wide at 79,25 of the dialog.
     const int editLeft = dialog.x + 79;
@@ -147,6 +152,50 @@ TEST_F(HelpSystemTest, PreferencesHelpShowsAYellowPopupBesideTheControlAndF1Open
     key("F1");
     EXPECT_TRUE(waitForWindow("Corvanta Help")) << "F1 did not open the help window";
     EXPECT_TRUE(waitFor([&] { return !visibleWindow(kPopupName); })) << "the popup stayed";
+    EXPECT_EQ(endWithSigterm(*corvanta_), 0);
+}
+
+TEST_F(HelpSystemTest, ContextHelpFromTheMenuThenAClickElsewhereInTheProgramHidesPopupAndWindow) {
+    corvanta_ = startCorvanta();
+    ASSERT_TRUE(waitUntilRunning()) << "the program did not start";
+    x11test::Child other({"xmessage", "-geometry", "+0+0", "-title", "Other Program", "other"},
+                         env());
+    ASSERT_TRUE(waitForWindow("Other Program")) << "xmessage did not show";
+    callUp();
+    const std::string main = *visibleWindow(kMainCaption);
+    const ScreenRect window = screenRect(main);
+    const std::string otherId = *visibleWindow("Other Program");
+    const ScreenRect otherRect = screenRect(otherId);
+    ASSERT_TRUE(otherRect.x + otherRect.width < window.x || window.x + window.width < otherRect.x ||
+                otherRect.y + otherRect.height < window.y)
+        << "the other program lies under the main window";
+
+    // Help > Context Help from the keyboard.
+    key("alt+h");
+    key("x");
+    ASSERT_TRUE(waitFor([&] { return pointerGrabbed(); })) << "help mode did not take the pointer";
+    // The help cursor over the program's window, a plain one over another program's.
+    xdotool({"mousemove", "--window", main, std::to_string(window.width / 2),
+             std::to_string(window.height / 2)});
+    EXPECT_TRUE(waitFor([&] { return showsHelpCursor(dpy_); }));
+    xdotool({"mousemove", "--window", otherId, "5", "5"});
+    EXPECT_TRUE(waitFor([&] { return !showsHelpCursor(dpy_); }))
+        << "the help cursor over another program";
+    xdotool({"mousemove", "--window", main, std::to_string(window.width * 2 / 3),
+             std::to_string(window.height / 2)});
+    EXPECT_TRUE(waitFor([&] { return showsHelpCursor(dpy_); }));
+
+    // A click on the list shows its help.
+    xdotool({"click", "1"});
+    ASSERT_TRUE(waitForWindow(kPopupName)) << "no popup for the main window";
+    ASSERT_TRUE(visibleWindow(kMainCaption));
+
+    // A click elsewhere in the program closes the popup, and the program reacts to its loss
+    // of activation as it always does: the main window hides.
+    xdotool({"mousemove", "--window", main, "8", std::to_string(window.height - 8), "click", "1"});
+    EXPECT_TRUE(waitFor([&] { return !visibleWindow(kPopupName); })) << "the popup stayed";
+    EXPECT_TRUE(waitFor([&] { return !visibleWindow(kMainCaption); })) << "the window stayed";
+    EXPECT_FALSE(pointerGrabbed());
     EXPECT_EQ(endWithSigterm(*corvanta_), 0);
 }
 
