@@ -9,7 +9,7 @@
 // "keeper_owner_gone_median 1.234 ms" (and _p95, and the same for keeper_save_targets_1mb)
 // that a script can read.
 //
-//   keeper_latency [--runs N]
+//   keeper_latency [--runs N]    (N >= 20)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     int runs = 30;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
+            runs = std::max(20, std::atoi(argv[++i]));  // medians over 20 runs at least
     }
     constexpr int kWarmUp = 2;
     namespace fs = std::filesystem;

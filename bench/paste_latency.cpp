@@ -10,7 +10,7 @@
 // "paste_shortcut_median 1.234 ms" (and _p95, and the same for paste_enter) that a script
 // can read.
 //
-//   paste_latency [--runs N]
+//   paste_latency [--runs N]     (N >= 20)
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
     int runs = 50;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
+            runs = std::max(20, std::atoi(argv[++i]));  // medians over 20 runs at least
     }
     namespace fs = std::filesystem;
     x11test::XServer server;
