@@ -371,10 +371,11 @@ void TMainform::bbNicknameClick() {
 }
 
 bool TMainform::eventFilter(QObject* watched, QEvent* event) {
-    // Key preview: the main window sees every key pressed in it before its controls do.
+    // Key preview: the main window sees every key pressed in it before its controls do, but
+    // for those of help mode, where Esc ends help mode and leaves the window shown.
     if (event->type() == QEvent::KeyPress && program_) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
+        if (widget && widget->window() == this && widget != ContextHelp::instance().mask()) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && program_->FormKeyDown(kVkEscape))
                 return true;

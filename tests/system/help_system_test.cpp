@@ -170,7 +170,14 @@ TEST_F(HelpSystemTest, ContextHelpFromTheMenuThenAClickElsewhereInTheProgramHide
                 otherRect.y + otherRect.height < window.y)
         << "the other program lies under the main window";
 
-    // Help > Context Help from the keyboard.
+    // Help > Context Help from the keyboard. Esc ends help mode; the window stays.
+    key("alt+h");
+    key("x");
+    ASSERT_TRUE(waitFor([&] { return pointerGrabbed(); })) << "help mode did not take the pointer";
+    key("Escape");
+    ASSERT_TRUE(waitFor([&] { return !pointerGrabbed(); })) << "Esc did not end help mode";
+    EXPECT_TRUE(visibleWindow(kMainCaption)) << "Esc in help mode hid the window";
+    EXPECT_FALSE(showsHelpCursor(dpy_));
     key("alt+h");
     key("x");
     ASSERT_TRUE(waitFor([&] { return pointerGrabbed(); })) << "help mode did not take the pointer";
