@@ -251,6 +251,74 @@ private slots:
         QCOMPARE(programDeactivations, 2);
     }
 
+    // The editor's help: its popup's closing must not run the program's deactivation, which
+    // would close the editor; the program's handler is back once help mode ends.
+    void helpModeKeepingTheProgramShownPutsTheDeactivationAsideUntilItEnds() {
+        HelpDialog d;
+        int programDeactivations = 0;
+        ContextHelp::instance().deactivation().handler = [&] { ++programDeactivations; };
+        d.show();
+        ContextHelp::instance().helpMode(*d.edit, true);
+        ContextHelp::instance().deactivation().fire();
+        QCOMPARE(programDeactivations, 0);
+        d.clickAt(d.edit);
+        HelpPopup* popup = shownPopup();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isActiveWindow());
+        d.form.activateWindow();
+        QTRY_VERIFY(!shownPopup());
+        QCOMPARE(programDeactivations, 0);
+        QCOMPARE(d.ends, (std::vector<std::string>{"popup"}));
+        ContextHelp::instance().deactivation().fire();
+        QCOMPARE(programDeactivations, 1);
+
+        // Ended by Esc, too.
+        ContextHelp::instance().helpMode(d.form, true);
+        QTest::keyClick(d.form.windowHandle(), Qt::Key_Escape);
+        ContextHelp::instance().deactivation().fire();
+        QCOMPARE(programDeactivations, 2);
+    }
+
+    // Help mode reaches the program's windows that are enabled and not shut out by a modal
+    // dialog; there the pointer is the help cursor, elsewhere a plain one.
+    void helpReachesOnlyTheWindowsAModalDialogLeavesOpen() {
+        HelpDialog behind;
+        behind.show();
+        QDialog modal;
+        modal.setObjectName(QStringLiteral("fModal"));
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.resize(200, 100);
+        modal.move(600, 100);
+        auto* owned = new QDialog(&modal);
+        owned->resize(100, 50);
+        QVERIFY(helpReaches(&behind.form));
+        modal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&modal));
+        owned->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owned));
+        QVERIFY(!helpReaches(&behind.form));
+        QVERIFY(helpReaches(&modal));
+        QVERIFY(helpReaches(owned));
+        QVERIFY(!helpReaches(nullptr));
+        modal.hide();
+        behind.form.setEnabled(false);
+        QVERIFY(!helpReaches(&behind.form));
+        behind.form.setEnabled(true);
+
+        // A click on the shut-out window ends help mode without its help.
+        modal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&modal));
+        modal.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&modal));
+        ContextHelp::instance().helpMode(modal);
+        QCOMPARE(ContextHelp::instance().state(), HelpModeState::Waiting);
+        const QPoint edit = behind.edit->mapTo(&behind.form, behind.edit->rect().center());
+        QTest::mouseClick(modal.windowHandle(), Qt::LeftButton, {},
+                          modal.mapFromGlobal(behind.form.mapToGlobal(edit)));
+        QCOMPARE(ContextHelp::instance().state(), HelpModeState::Idle);
+        QVERIFY(!shownPopup());
+    }
+
     void theMainWindowsTooltipsAreOffWhileHelpModeRuns() {
         BrowserFixture f;
         f.show();
