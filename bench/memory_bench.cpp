@@ -1,8 +1,8 @@
 // Memory of a loaded store: an index of 50,000 text clips of 200 bytes (bench/sample_clips.h)
 // is loaded by a fresh process, which reports its resident size (VmRSS) before and after the
 // load, its peak (VmHWM) and the heap in use (mallinfo2). Each run is its own process, so no
-// run reuses the pages of another. Prints median and 95th percentile over the runs, and the
-// figures as "name value unit" lines.
+// run reuses the pages of another; it also times the read of the file and the parse. Prints median
+// and 95th percentile over the runs, and the figures as "name value unit" lines.
 //
 //   memory_bench [--runs N]
 //   memory_bench --write DIR    writes that index to DIR/corvanta.dta (to start the program
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,7 @@ long statusKb(const char* key) {
 }
 
 struct Sample {
+    double readMs = 0, parseMs = 0;
     long rssBeforeKb = 0, rssAfterKb = 0, peakKb = 0;
     long heapBefore = 0, heapAfter = 0;
     long clips = 0;
@@ -58,9 +60,14 @@ int loadAndReport(const std::string& dir, int fd) {
     s.heapBefore = static_cast<long>(mallinfo2().uordblks);
     ClipStore store;
     {
+        const auto start = std::chrono::steady_clock::now();
         const Bytes file = files.readFile(dir + "/corvanta.dta");
+        const auto read = std::chrono::steady_clock::now();
         if (readIndex(env, file, store))
             return 2;
+        const auto parsed = std::chrono::steady_clock::now();
+        s.readMs = std::chrono::duration<double, std::milli>(read - start).count();
+        s.parseMs = std::chrono::duration<double, std::milli>(parsed - read).count();
     }
     s.rssAfterKb = statusKb("VmRSS:");
     s.peakKb = statusKb("VmHWM:");
@@ -121,7 +128,7 @@ int main(int argc, char** argv) {
         indexBytes = image.size();
         t.files.writeFile(t.dir.file("corvanta.dta"), image);
     }
-    std::vector<double> rssMb, perClipKb, heapPerClip, peakMb;
+    std::vector<double> rssMb, perClipKb, heapPerClip, peakMb, readMs, parseMs;
     long clips = 0;
     for (int r = 0; r < runs; ++r) {
         const Sample s = runChild("/proc/self/exe", t.dir.path());
@@ -130,6 +137,8 @@ int main(int argc, char** argv) {
         peakMb.push_back(double(s.peakKb) / 1024.0);
         perClipKb.push_back(double(s.rssAfterKb - s.rssBeforeKb) / double(s.clips));
         heapPerClip.push_back(double(s.heapAfter - s.heapBefore) / double(s.clips));
+        readMs.push_back(s.readMs);
+        parseMs.push_back(s.parseMs);
     }
     const bench::Spread rss = bench::spreadOf(rssMb), per = bench::spreadOf(perClipKb),
                         heap = bench::spreadOf(heapPerClip), peak = bench::spreadOf(peakMb);
@@ -139,11 +148,15 @@ int main(int argc, char** argv) {
                 rss.median, rss.p95, peak.median);
     std::printf("growth per clip: RSS %.3f KB (p95 %.3f), heap in use %.0f B (p95 %.0f)\n",
                 per.median, per.p95, heap.median, heap.p95);
+    std::printf("load time: reading the file median %.1f ms, parsing it median %.1f ms\n",
+                bench::spreadOf(readMs).median, bench::spreadOf(parseMs).median);
     std::printf("sizeof text item %zu B, list entry %zu B\n", sizeof(TTextClipItem),
                 sizeof(ClipEntry));
     bench::printSpread("load_rss", rssMb, "MB");
     bench::printSpread("load_rss_per_clip", perClipKb, "KB");
     bench::printSpread("load_heap_per_clip", heapPerClip, "B");
     bench::printSpread("load_peak_rss", peakMb, "MB");
+    bench::printSpread("load_read", readMs, "ms");
+    bench::printSpread("load_parse", parseMs, "ms");
     return 0;
 }

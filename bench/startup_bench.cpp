@@ -12,7 +12,8 @@
 // the request is refused; the store stays as written). Prints median and 95th percentile of
 // each figure, and "name value unit" lines.
 //
-//   startup_bench [--runs N]
+//   startup_bench [--runs N] [--program PATH]    PATH: another build of the program (its hook
+//                                                library beside it), to compare two builds
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -78,14 +79,15 @@ long statusKbOf(pid_t pid, const char* key) {
 // portable marker, the settings without the tip of the day, and a data folder with the index.
 class ProgramFolder {
 public:
-    explicit ProgramFolder(int clips) {
+    ProgramFolder(int clips, const std::string& program) {
         fs::create_directory(dir_.file("prog"));
         fs::create_directory(dir_.file("home"));
         fs::create_directory(dir_.file("tmp"));
         fs::create_directory(dir_.file("runtime"));
         fs::permissions(dir_.file("runtime"), fs::perms::owner_all);
-        fs::copy_file(CORVANTA_PROGRAM, program());
-        fs::copy_file(CORVANTA_HOOK_LIBRARY, dir_.file("prog/libcorvhook.so"));
+        fs::copy_file(program, this->program());
+        fs::copy_file(fs::path(program).parent_path() / "libcorvhook.so",
+                      dir_.file("prog/libcorvhook.so"));
         writeFile(dir_.file("prog/corvanta.portable"), "");
         writeFile(dir_.file("prog/corvanta.ini"), "[General]\nDayTips=0\n");
         const std::string data = dir_.file("prog/clipdata");
@@ -222,8 +224,13 @@ private:
 
 int main(int argc, char** argv) {
     int runs = 20;
-    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0)
-        runs = std::max(1, std::atoi(argv[2]));
+    std::string program = CORVANTA_PROGRAM;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--program") == 0)
+            program = argv[i + 1];
+    }
     try {
         x11test::XServer server;
         x11test::WindowManager wm(server);
@@ -233,7 +240,7 @@ int main(int argc, char** argv) {
             int clips;
         };
         for (const Case c : {Case{"empty", 0}, Case{"clips50k", bench::kSampleClips}}) {
-            ProgramFolder folder(c.clips);
+            ProgramFolder folder(c.clips, program);
             watcher.run(folder, server.display());  // warm-up: the files in the page cache
             std::vector<double> owned, request, rss;
             for (int i = 0; i < runs; ++i) {

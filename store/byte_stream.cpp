@@ -75,38 +75,8 @@ void ByteWriter::strOf(bool present, std::string_view s) {
     u8(0);
 }
 
-const std::uint8_t* ByteReader::need(std::size_t n, const char* what) {
-    if (n > size_ - pos_) {
-        throw FormatError(pos_, std::string("file ends inside ") + what);
-    }
-    const std::uint8_t* p = data_ + pos_;
-    pos_ += n;
-    return p;
-}
-
-std::uint8_t ByteReader::u8() {
-    return *need(1, "a byte field");
-}
-
-std::uint16_t ByteReader::u16() {
-    const std::uint8_t* p = need(2, "a 16-bit field");
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t ByteReader::u32() {
-    const std::uint8_t* p = need(4, "a 32-bit field");
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-
-double ByteReader::f64() {
-    const std::uint8_t* p = need(8, "a date field");
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= std::uint64_t(p[i]) << (8 * i);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+void ByteReader::ranOut(const char* what) const {
+    throw FormatError(pos_, std::string("file ends inside ") + what);
 }
 
 Bytes ByteReader::raw(std::size_t n) {

@@ -52,7 +52,10 @@ public:
     void u32(std::uint32_t v);
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void f64(double v);
+    // n may be 0 with data null (the data of an empty buffer).
     void raw(const void* data, std::size_t n) {
+        if (n == 0)
+            return;
         if (n <= out_.size() - len_) {
             std::memcpy(out_.data() + len_, data, n);
             len_ += n;
@@ -98,11 +101,27 @@ public:
     // The reader keeps a pointer to the bytes: a temporary would be gone at once.
     explicit ByteReader(Bytes&&) = delete;
 
-    std::uint8_t u8();
-    std::uint16_t u16();
-    std::uint32_t u32();
+    // The fixed-size reads are inline: a store's load makes a dozen of them per item.
+    std::uint8_t u8() { return *need(1, "a byte field"); }
+    std::uint16_t u16() {
+        const std::uint8_t* p = need(2, "a 16-bit field");
+        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    }
+    std::uint32_t u32() {
+        const std::uint8_t* p = need(4, "a 32-bit field");
+        return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+               (std::uint32_t(p[3]) << 24);
+    }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-    double f64();
+    double f64() {
+        const std::uint8_t* p = need(8, "a date field");
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= std::uint64_t(p[i]) << (8 * i);
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
     Bytes raw(std::size_t n);
     OptString str();
     // The same string, as an item holds it.
@@ -122,7 +141,14 @@ public:
     bool atEnd() const { return pos_ == size_; }
 
 private:
-    const std::uint8_t* need(std::size_t n, const char* what);
+    const std::uint8_t* need(std::size_t n, const char* what) {
+        if (n > size_ - pos_)
+            ranOut(what);
+        const std::uint8_t* p = data_ + pos_;
+        pos_ += n;
+        return p;
+    }
+    [[noreturn]] void ranOut(const char* what) const;
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;

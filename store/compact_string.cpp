@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <ostream>
@@ -88,12 +89,35 @@ std::ostream& operator<<(std::ostream& out, const PrefixString& s) {
 }
 
 CompactString StringPool::intern(std::string_view s) {
-    auto it = strings_.find(s);
-    if (it != strings_.end())
-        return it->second;
-    CompactString c(s);
-    strings_.emplace(c.view(), c);
-    return c;
+    if (2 * (used_ + 1) > slots_.size())
+        grow();
+    const std::size_t hash = std::hash<std::string_view>()(s);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (!slot.string.has_value()) {
+            slot.hash = hash;
+            slot.string = CompactString(s);
+            ++used_;
+            return slot.string;
+        }
+        if (slot.hash == hash && slot.string.view() == s)
+            return slot.string;
+    }
+}
+
+void StringPool::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_ = std::vector<Slot>(std::max<std::size_t>(64, old.size() * 2));
+    const std::size_t mask = slots_.size() - 1;
+    for (Slot& slot : old) {
+        if (!slot.string.has_value())
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].string.has_value())
+            i = (i + 1) & mask;
+        slots_[i] = std::move(slot);
+    }
 }
 
 }  // namespace corvanta

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace corvanta {
 
@@ -185,14 +185,20 @@ std::ostream& operator<<(std::ostream& out, const CompactString& s);
 std::ostream& operator<<(std::ostream& out, const PrefixString& s);
 
 // Gives equal strings one block while a store is read: the program names, captions and
-// format names that many items share.
+// format names that many items share. An open-addressing table of the blocks with their
+// hashes, in one array: a lookup touches one slot and, on a match, one block.
 class StringPool {
 public:
     CompactString intern(std::string_view s);
 
 private:
-    // Keys view the characters of the value's block, which lives as long as the entry.
-    std::unordered_map<std::string_view, CompactString> strings_;
+    struct Slot {
+        std::size_t hash = 0;
+        CompactString string;  // absent: a free slot
+    };
+    void grow();
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::size_t used_ = 0;
 };
 
 }  // namespace corvanta
