@@ -15,7 +15,10 @@ namespace corvanta::bench {
 inline constexpr int kSampleClips = 50000;
 inline constexpr std::size_t kSampleTextBytes = 200;
 
-inline void fillSampleStore(StoreEnv& env, ClipStore& store, int clips = kSampleClips) {
+// The first `inActiveList` clips go to the Active List (the page's list the window shows at
+// start-up), the others into the categories.
+inline void fillSampleStore(StoreEnv& env, ClipStore& store, int clips = kSampleClips,
+                            int inActiveList = 0) {
     static const char* const kPrograms[] = {"firefox",     "gedit", "xterm",    "soffice.bin",
                                             "thunderbird", "code",  "evince",   "konsole",
                                             "chromium",    "emacs", "nautilus", "gimp"};
@@ -36,7 +39,8 @@ inline void fillSampleStore(StoreEnv& env, ClipStore& store, int clips = kSample
         std::string title = "Document " + std::to_string(caption) + " - " + kPrograms[program];
         auto item = TTextClipItem::CreateFromBlock(env, text, std::move(title), kPrograms[program],
                                                    738000.0 + i / 1000.0, 0);
-        store.page(TextPage).node(2 + i % (kCategories - 1)).list.append(std::move(item));
+        const int node = i < inActiveList ? 1 : 2 + i % (kCategories - 1);
+        store.page(TextPage).node(node).list.append(std::move(item));
     }
 }
 

@@ -1,6 +1,8 @@
 // Start-up of the real program on a private Xvfb with openbox: the built program and its hook
 // library copied into a temporary program folder whose data folder holds a store of 50,000
-// text clips of 200 bytes (bench/sample_clips.h), and, for comparison, an empty one.
+// text clips of 200 bytes (bench/sample_clips.h) filed into categories, the same store with
+// 30,000 of them in the Active List (which the window lists from the start; the list's limit
+// set to keep them), and, for comparison, an empty one.
 //
 // This process watches the CLIPBOARD selection with XFixes. Each run starts the program and
 // measures, from the moment it is spawned:
@@ -8,9 +10,9 @@
 //            store is loaded); this process then takes the clipboard over at once;
 //   request: the program's first request for the clipboard's content (a SelectionRequest on
 //            this process's window): the store is loaded and the program captures.
-// After the request it reads the program's VmRSS and kills it (nothing was captured, since
-// the request is refused; the store stays as written). Prints median and 95th percentile of
-// each figure, and "name value unit" lines.
+// After the request it reads the program's VmRSS and RssAnon and kills it (nothing was
+// captured, since the request is refused; the store stays as written). Prints median and 95th
+// percentile of each figure, and "name value unit" lines.
 //
 //   startup_bench [--runs N] [--program PATH]    PATH: another build of the program (its hook
 //                                                library beside it), to compare two builds
@@ -19,6 +21,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +82,7 @@ long statusKbOf(pid_t pid, const char* key) {
 // portable marker, the settings without the tip of the day, and a data folder with the index.
 class ProgramFolder {
 public:
-    ProgramFolder(int clips, const std::string& program) {
+    ProgramFolder(int clips, int inActiveList, const std::string& program) {
         fs::create_directory(dir_.file("prog"));
         fs::create_directory(dir_.file("home"));
         fs::create_directory(dir_.file("tmp"));
@@ -89,7 +92,10 @@ public:
         fs::copy_file(fs::path(program).parent_path() / "libcorvhook.so",
                       dir_.file("prog/libcorvhook.so"));
         writeFile(dir_.file("prog/corvanta.portable"), "");
-        writeFile(dir_.file("prog/corvanta.ini"), "[General]\nDayTips=0\n");
+        // An Active List limit that keeps what the store holds there.
+        writeFile(dir_.file("prog/corvanta.ini"), "[General]\nDayTips=0\n[ActiveLists]\nText=" +
+                                                      std::to_string(std::max(25, inActiveList)) +
+                                                      "\n");
         const std::string data = dir_.file("prog/clipdata");
         fs::create_directory(data);
         fs::permissions(data, fs::perms::owner_all);
@@ -97,7 +103,7 @@ public:
             testing::TestEnv t;
             t.env.dataDir = data;
             ClipStore store;
-            bench::fillSampleStore(t.env, store, clips);
+            bench::fillSampleStore(t.env, store, clips, inActiveList);
             const Bytes index = writeIndex(store);
             indexBytes = index.size();
             writeFile(data + "/corvanta.dta", std::string(index.begin(), index.end()));
@@ -142,6 +148,7 @@ public:
     struct Run {
         double ownedMs = 0, requestMs = 0;
         long rssKb = 0;
+        long anonKb = 0;  // RssAnon: the program's own pages, without the libraries' files
     };
 
     Run run(const ProgramFolder& folder, const std::string& display) {
@@ -169,6 +176,7 @@ public:
         });
         r.requestMs = double(monotonicNs() - start) / 1e6;
         r.rssKb = statusKbOf(program.pid(), "VmRSS:");
+        r.anonKb = statusKbOf(program.pid(), "RssAnon:");
         refuse(request);
         kill(program.pid(), SIGKILL);
         program.wait();
@@ -238,29 +246,33 @@ int main(int argc, char** argv) {
         struct Case {
             const char* name;
             int clips;
+            int inActiveList;
         };
-        for (const Case c : {Case{"empty", 0}, Case{"clips50k", bench::kSampleClips}}) {
-            ProgramFolder folder(c.clips, program);
+        for (const Case c : {Case{"empty", 0, 0}, Case{"clips50k", bench::kSampleClips, 0},
+                             Case{"clips50k_active30k", bench::kSampleClips, 30000}}) {
+            ProgramFolder folder(c.clips, c.inActiveList, program);
             watcher.run(folder, server.display());  // warm-up: the files in the page cache
-            std::vector<double> owned, request, rss;
+            std::vector<double> owned, request, rss, anon;
             for (int i = 0; i < runs; ++i) {
                 const Watcher::Run r = watcher.run(folder, server.display());
                 owned.push_back(r.ownedMs);
                 request.push_back(r.requestMs);
                 rss.push_back(double(r.rssKb) / 1024.0);
+                anon.push_back(double(r.anonKb) / 1024.0);
             }
             const bench::Spread o = bench::spreadOf(owned), q = bench::spreadOf(request),
-                                m = bench::spreadOf(rss);
+                                m = bench::spreadOf(rss), a = bench::spreadOf(anon);
             std::printf(
                 "%s store (%d clips, index %zu bytes), %d runs: clipboard owned median %.1f ms "
                 "(p95 %.1f), first clipboard request median %.1f ms (p95 %.1f), VmRSS then "
-                "median %.1f MB (p95 %.1f)\n",
+                "median %.1f MB (p95 %.1f), of it RssAnon median %.1f MB\n",
                 c.name, c.clips, folder.indexBytes, runs, o.median, o.p95, q.median, q.p95,
-                m.median, m.p95);
+                m.median, m.p95, a.median);
             const std::string name = std::string("startup_") + c.name;
             bench::printSpread(name + "_clipboard_owned", owned, "ms");
             bench::printSpread(name + "_first_request", request, "ms");
             bench::printSpread(name + "_rss", rss, "MB");
+            bench::printSpread(name + "_rss_anon", anon, "MB");
         }
     } catch (const std::exception& e) {
         fail(e.what());
