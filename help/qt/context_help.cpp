@@ -121,6 +121,12 @@ void ContextHelp::helpMode(QWidget& widget, bool keepProgramShown) {
                                    [this](QPoint global) { clicked(global); },
                                    [this] { mode_.maskFocusLost(); },
                                });
+    // A form that goes away takes its mask along: that ends help mode as a loss of the focus.
+    // (The mask of an earlier help mode, deleted later, leaves the current one alone.)
+    QObject::connect(mask_, &QObject::destroyed, [this] {
+        if (!mask_)
+            mode_.maskFocusLost();
+    });
     mask_->begin(*cursor_);
 }
 
@@ -174,6 +180,7 @@ HelpPopup& ContextHelp::popupOn(QWidget& form) {
             [this] { mode_.applicationDeactivated(); },
             [this] { mode_.popupHidden(); },
         });
+        QObject::connect(popup_, &QObject::destroyed, [this] { mode_.popupHidden(); });
     }
     // A window of the form's own, so that a modal form does not shut the popup out of the
     // keys and clicks.

@@ -319,6 +319,35 @@ private slots:
         QVERIFY(!shownPopup());
     }
 
+    // A form that goes away during help mode ends it, and the program's deactivation is its
+    // own again.
+    void aFormDestroyedDuringHelpModeEndsIt() {
+        int programDeactivations = 0;
+        int ends = 0;
+        ContextHelp::instance().deactivation().handler = [&] { ++programDeactivations; };
+        {
+            HelpDialog d;
+            d.show();
+            ContextHelp::instance().component(d.form).OnHelpDone = [&](const void*) { ++ends; };
+            ContextHelp::instance().helpMode(d.form);
+        }
+        QCOMPARE(ContextHelp::instance().state(), HelpModeState::Idle);
+        QCOMPARE(ends, 1);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        {
+            HelpDialog d;
+            d.show();
+            ContextHelp::instance().component(d.form).OnHelpDone = [&](const void*) { ++ends; };
+            ContextHelp::instance().helpMode(d.form);
+            d.clickAt(d.edit);
+            QVERIFY(shownPopup());
+        }
+        QCOMPARE(ContextHelp::instance().state(), HelpModeState::Idle);
+        QCOMPARE(ends, 2);
+        ContextHelp::instance().deactivation().fire();
+        QCOMPARE(programDeactivations, 1);
+    }
+
     void theMainWindowsTooltipsAreOffWhileHelpModeRuns() {
         BrowserFixture f;
         f.show();
