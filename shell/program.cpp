@@ -147,14 +147,9 @@ bool Program::FormCreate() {
     journal_ = std::make_unique<Journal>(ports_.env.files, paths_.DataDir + "/" + kJournalFileName,
                                          ports_.journalTimer);
     if (ports_.timers) {
-        // Without a timer that looks every second, a record that could not be written is
-        // told as a message of its own.
-        journal_->onProblem([this] {
-            if (journalProblemPosted_)
-                return;
-            journalProblemPosted_ = true;
-            ports_.ui.post(UM_JOURNALPROBLEM);
-        });
+        // Without a timer that looks every second, a record that could not be written sets
+        // up its own report.
+        journal_->onProblem([this] { armJournalReport(); });
     }
     engine_.setJournal(journal_.get());
     created_ = true;
@@ -358,6 +353,23 @@ void Program::saveCheckDue() {
         armSaveCheck();
 }
 
+void Program::armJournalReport() {
+    if (journalReportArmed_)
+        return;
+    journalReportArmed_ = true;
+    std::weak_ptr<Program*> alive = alive_;
+    ports_.timers->startOnce(static_cast<int>(kTickMs), [alive] {
+        const std::shared_ptr<Program*> p = alive.lock();
+        if (!p)
+            return;
+        Program& self = **p;
+        self.journalReportArmed_ = false;
+        // Outside any capture pass and dialog of the program's own making.
+        if (self.journal_ && self.running())
+            reportJournalProblem(self.messages_, *self.journal_);
+    });
+}
+
 void Program::armFlash() {
     if (!ports_.timers || flashArmed_)
         return;
@@ -400,11 +412,6 @@ void Program::handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32
             break;
         case UM_SAVEFINISHED:
             saveFinished();
-            break;
-        case UM_JOURNALPROBLEM:
-            journalProblemPosted_ = false;
-            if (journal_ && running())
-                reportJournalProblem(messages_, *journal_);
             break;
         default:
             break;

@@ -42,8 +42,6 @@ inline constexpr std::uint32_t UM_HIDE = 1029;
 inline constexpr std::uint32_t UM_CAPTUREPROBLEM = 1030;
 // The program's own: the file work of a background save is over (posted by its worker).
 inline constexpr std::uint32_t UM_SAVEFINISHED = 1031;
-// The program's own: a journal record could not be written; the box tells of it.
-inline constexpr std::uint32_t UM_JOURNALPROBLEM = 1032;
 
 // Whether another X client may send msg to the main window: only a second copy's call-up.
 // Any client can send a client message to any window, so the messages that paste come
@@ -167,8 +165,9 @@ struct ProgramPorts {
     // Starts the journal's flush deadlines; none: the one-second timer flushes it.
     SyncTimer* journalTimer = nullptr;
     // The program's own deadlines: the next save check while IndexChanged is set, the
-    // multi-capture window's flashing while it is shown, each a single shot when something
-    // is due. None: the caller runs Timer1Timer every second instead.
+    // multi-capture window's flashing while it is shown, the report of a journal record
+    // that could not be written, each a single shot when something is due. None: the caller runs
+    // Timer1Timer every second instead.
     SyncTimer* timers = nullptr;
     // Milliseconds since the start, on a clock that only goes forward (with timers).
     std::function<std::int64_t()> elapsedMs = {};
@@ -313,6 +312,9 @@ private:
     void saveCheckDue();
     // The multi-capture window flashes once a second while it is shown (with timers).
     void armFlash();
+    // A journal record could not be written: its box comes within a second, as at the
+    // one-second timer's tick (with timers).
+    void armJournalReport();
     std::int64_t elapsedMs() const;
 
     ProgramPorts ports_;
@@ -343,7 +345,7 @@ private:
     bool saveCheckArmed_ = false;
     std::int64_t nextSaveCheckMs_ = 0;
     bool flashArmed_ = false;
-    bool journalProblemPosted_ = false;
+    bool journalReportArmed_ = false;
     std::function<void()> settingsWritten_;
     std::function<void()> storeChanged_;
     // Deadlines that fire after the program is gone do nothing.

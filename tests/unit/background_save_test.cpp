@@ -318,19 +318,23 @@ TEST_F(OwnDeadlines, TheMultiCaptureWindowFlashesOnlyWhileItIsShown) {
     EXPECT_EQ(own.timers.pending(), 0u);
 }
 
-TEST_F(OwnDeadlines, AJournalThatCannotBeWrittenIsToldWithoutATimer) {
+TEST_F(OwnDeadlines, AJournalThatCannotBeWrittenIsToldWithinASecond) {
     std::filesystem::create_directory(journalFile());
     copyAt(1000, "one");
-    copyAt(2000, "two");
-    EXPECT_EQ(std::count(h.ui.posted.begin(), h.ui.posted.end(), UM_JOURNALPROBLEM), 1);
-    h.deliverPosted();
+    copyAt(1200, "two");
+    EXPECT_TRUE(h.boxes.shown.empty());
+    // The report's deadline beside the save check's.
+    EXPECT_EQ(own.timers.pending(), 2u);
+    EXPECT_EQ(std::count(own.timers.delays.begin(), own.timers.delays.end(), 1000), 1);
+    fireAt(2000);
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].text.rfind("Cannot create file " + journalFile(), 0), 0u)
         << h.boxes.shown[0].text;
-    // Once until a record is written again.
+    // Once until a record is written again; then only the save check waits to fire.
     copyAt(3000, "three");
-    h.deliverPosted();
+    fireAt(4000);
     EXPECT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(own.timers.pending(), 1u);
 }
 
 // The image of the index taken by several threads at once is the index file.
