@@ -67,6 +67,16 @@ void TMainform::connectBrowser() {
     auto help = [this]() -> HelpWindow& {
         if (!help_)
             help_ = std::make_unique<HelpWindow>();
+        // Asked for from a modal dialog (its context help), the help window is modal too, or the
+        // dialog would shut it out of the keys and clicks; asked for otherwise, it is not.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != help_.get()) {
+            const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
+            if (help_->windowModality() != wanted) {
+                help_->hide();
+                help_->setWindowModality(wanted);
+            }
+        }
         return *help_;
     };
     h.HelpContents1Click = [help] { help().showContents(); };

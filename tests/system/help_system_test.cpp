@@ -152,6 +152,13 @@ TEST_F(HelpSystemTest, PreferencesHelpShowsAYellowPopupBesideTheControlAndF1Open
     key("F1");
     EXPECT_TRUE(waitForWindow("Corvanta Help")) << "F1 did not open the help window";
     EXPECT_TRUE(waitFor([&] { return !visibleWindow(kPopupName); })) << "the popup stayed";
+    // The modal dialog does not shut the help window out: it takes the keys, and Esc closes
+    // it, back to the dialog.
+    ASSERT_TRUE(waitFor([&] { return focused("Corvanta Help"); }));
+    key("Escape");
+    EXPECT_TRUE(waitFor([&] { return !visibleWindow("Corvanta Help"); }))
+        << "the help window took no keys";
+    EXPECT_TRUE(visibleWindow("Preferences"));
     EXPECT_EQ(endWithSigterm(*corvanta_), 0);
 }
 
