@@ -11,6 +11,7 @@
 
 #include "browser/qt/item_rendering.h"
 #include "browser/quick_view_geometry.h"
+#include "help/qt/help_popup.h"
 #include "store/hex_dump.h"
 #include "store/picture_clip_item.h"
 #include "store/text_clip_item.h"
@@ -49,20 +50,6 @@ QPlainTextEdit* readOnlyMemo(QWidget* parent, const QFont& font) {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->document()->setDocumentMargin(2);
     return memo;
-}
-
-// The checkerboard of the shadow: black on every other pixel, clear between.
-QBrush shadowBrush() {
-    QImage pattern(8, 8, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < 8; ++y) {
-        // Rows alternate between AA and 55 hexadecimal; a set bit keeps what lies beneath.
-        const unsigned row = (y % 2 == 0) ? 0xAAu : 0x55u;
-        for (int x = 0; x < 8; ++x) {
-            const bool keep = (row >> (7 - x)) & 1u;
-            pattern.setPixel(x, y, keep ? 0x00000000u : 0xFF000000u);
-        }
-    }
-    return QBrush(pattern);
 }
 
 QString memoText(std::string_view text) {
@@ -289,7 +276,7 @@ void TfQuickView::paintEvent(QPaintEvent*) {
     else
         painter.fillRect(rect(), palette().brush(QPalette::Window));
     painter.setBrushOrigin(0, 0);
-    painter.fillRect(toQRect(quickViewShadowRect({width(), height()})), shadowBrush());
+    painter.fillRect(toQRect(quickViewShadowRect({width(), height()})), checkerboardShadowBrush());
 }
 
 }  // namespace corvanta

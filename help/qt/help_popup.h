@@ -26,7 +26,8 @@ struct HelpPopupContent {
     QRect control;  // the control's rectangle on the screen
 };
 
-// The checkerboard that darkens every other pixel of what lies behind a shadow.
+// The checkerboard that darkens every other pixel of what lies behind a shadow (the help
+// popup's and the quick view's).
 QBrush checkerboardShadowBrush();
 
 class HelpPopup : public QWidget {
