@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -147,7 +148,20 @@ long statusKb(const char* key) {
     return 0;
 }
 
-// Loads the index in a child process and returns its peak memory growth in bytes.
+// The child: loads the index and writes its peak memory growth in bytes to fd.
+int reportPeakLoad(const std::string& path, int fd) {
+    long before = statusKb("VmRSS:");
+    TestEnv t;
+    ClipStore store;
+    Bytes file = t.files.readFile(path);
+    readIndex(t.env, file, store);
+    long peak = statusKb("VmHWM:");
+    long grown = (peak - before) * 1024;
+    return write(fd, &grown, sizeof grown) == sizeof grown ? 0 : 1;
+}
+
+// Loads the index in a fresh process (this program again, so that the load finds no freed
+// memory of this one to reuse) and returns its peak memory growth in bytes.
 long peakLoadBytes(const std::string& path) {
     int fds[2];
     if (pipe(fds) != 0)
@@ -155,18 +169,10 @@ long peakLoadBytes(const std::string& path) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        long before = statusKb("VmRSS:");
-        {
-            TestEnv t;
-            ClipStore store;
-            Bytes file = t.files.readFile(path);
-            readIndex(t.env, file, store);
-            long peak = statusKb("VmHWM:");
-            long grown = (peak - before) * 1024;
-            if (write(fds[1], &grown, sizeof grown) != sizeof grown)
-                _exit(1);
-        }
-        _exit(0);
+        const std::string fd = std::to_string(fds[1]);
+        execl("/proc/self/exe", "store_bench", "--peak", path.c_str(), fd.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
     }
     close(fds[1]);
     long grown = -1;
@@ -179,7 +185,9 @@ long peakLoadBytes(const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--peak")
+        return reportPeakLoad(argv[2], std::atoi(argv[3]));
     TestEnv t;
     ClipStore store;
     buildStore(t.env, store);
