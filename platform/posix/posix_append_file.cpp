@@ -11,8 +11,14 @@
 namespace corvanta {
 namespace {
 
+// strerror_r, not strerror: the journal is emptied on the background save's thread.
+std::string systemText(int err) {
+    char buffer[256];
+    return ::strerror_r(err, buffer, sizeof buffer);
+}
+
 [[noreturn]] void throwWrite(const std::string& path, int err) {
-    throw FileError("Cannot write file " + path, std::strerror(err));
+    throw FileError("Cannot write file " + path, systemText(err));
 }
 
 class PosixAppendFile : public AppendFile {
@@ -68,7 +74,7 @@ std::unique_ptr<AppendFile> PosixFileSystem::openAppend(const std::string& path)
     const int fd = ::open(
         path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw FileError("Cannot create file " + path, std::strerror(errno));
+        throw FileError("Cannot create file " + path, systemText(errno));
     struct stat st {};
     int err = 0;
     if (::fstat(fd, &st) != 0)
@@ -77,7 +83,7 @@ std::unique_ptr<AppendFile> PosixFileSystem::openAppend(const std::string& path)
         err = EINVAL;
     if (err != 0) {
         ::close(fd);
-        throw FileError("Cannot create file " + path, std::strerror(err));
+        throw FileError("Cannot create file " + path, systemText(err));
     }
     return std::make_unique<PosixAppendFile>(fd, path, st.st_size);
 }
