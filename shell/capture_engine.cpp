@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "shell/flag_scope.h"
 #include "store/format_names.h"
@@ -329,10 +331,18 @@ void CaptureEngine::trimHeldLists() {
 }
 
 void CaptureEngine::removeSurplus(int page, int limit) {
-    for (std::int32_t removed : store_.activeList(page).trimTo(limit)) {
-        if (journal_)
-            journal_->itemRemoved(page, 1, removed);
+    std::vector<std::unique_ptr<TClipItem>> surplus = store_.activeList(page).takeSurplus(limit);
+    // The removals are on record before any of the items' files goes: a crash in between
+    // leaves a file no entry names, never an entry without its file.
+    if (journal_ && !surplus.empty()) {
+        std::vector<std::int32_t> numbers;
+        numbers.reserve(surplus.size());
+        for (const std::unique_ptr<TClipItem>& item : surplus)
+            numbers.push_back(item->ItemNumber);
+        journal_->itemsRemoved(page, 1, numbers);
     }
+    for (const std::unique_ptr<TClipItem>& item : surplus)
+        item->Discard();
     forgetMergedItemIfGone();
 }
 

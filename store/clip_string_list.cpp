@@ -60,10 +60,19 @@ void TClipStringList::discardAt(std::size_t index) {
 }
 
 std::vector<std::int32_t> TClipStringList::trimTo(int limit) {
-    const std::size_t keep = limit > 0 ? static_cast<std::size_t>(limit) : 0;
     std::vector<std::int32_t> removed;
+    for (const std::unique_ptr<TClipItem>& item : takeSurplus(limit)) {
+        removed.push_back(item->ItemNumber);
+        item->Discard();
+    }
+    return removed;
+}
+
+std::vector<std::unique_ptr<TClipItem>> TClipStringList::takeSurplus(int limit) {
+    const std::size_t keep = limit > 0 ? static_cast<std::size_t>(limit) : 0;
+    std::vector<std::unique_ptr<TClipItem>> taken;
     if (entries_.size() <= keep)
-        return removed;
+        return taken;
     // The oldest plain items go, as many as the list is over its limit; an item the user
     // named (a nickname or a shortcut) is never trimmed. Found from the end in one pass.
     std::size_t surplus = entries_.size() - keep;
@@ -74,12 +83,12 @@ std::vector<std::int32_t> TClipStringList::trimTo(int limit) {
             --surplus;
         }
     }
-    // One compaction pass keeps the order of what stays; the discarded go top to bottom.
+    taken.reserve(entries_.size() - keep - surplus);
+    // One compaction pass keeps the order of what stays; the taken go top to bottom.
     std::size_t to = 0;
     for (std::size_t from = 0; from < entries_.size(); ++from) {
         if (goes[from]) {
-            removed.push_back(entries_[from].item->ItemNumber);
-            entries_[from].item->Discard();
+            taken.push_back(std::move(entries_[from].item));
             continue;
         }
         if (to != from)
@@ -87,7 +96,7 @@ std::vector<std::int32_t> TClipStringList::trimTo(int limit) {
         ++to;
     }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(to), entries_.end());
-    return removed;
+    return taken;
 }
 
 int TClipStringList::indexOf(const TClipItem* item) const {

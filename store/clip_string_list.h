@@ -67,6 +67,9 @@ public:
     // its limit keeps all of them and loses every plain one. Returns the item numbers of the
     // discarded items, top to bottom.
     std::vector<std::int32_t> trimTo(int limit);
+    // Takes out the entries trimTo would discard, top to bottom, and leaves their items and
+    // files alone: the caller records their removal before their files go.
+    std::vector<std::unique_ptr<TClipItem>> takeSurplus(int limit);
     int indexOf(const TClipItem* item) const;
 
     void SaveToStream(ByteWriter& out) const;

@@ -64,6 +64,31 @@ Bytes frame(const Bytes& payload) {
     return rec;
 }
 
+constexpr std::size_t kRemovedPayloadSize = 8;  // type, page, node, item number
+constexpr std::size_t kRemovedRecordSize = kHeaderSize + kRemovedPayloadSize;
+
+void put32(std::uint8_t* to, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        to[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// Writes a framed removal record into the kRemovedRecordSize bytes at `at`, with no buffer
+// of its own; the place has been checked.
+void putRemoved(std::uint8_t* at, int page, int node, std::int32_t itemNumber) {
+    // The checksummed bytes, length then payload, gathered for one pass.
+    std::uint8_t covered[4 + kRemovedPayloadSize];
+    put32(covered, static_cast<std::uint32_t>(kRemovedPayloadSize));
+    covered[4] = kRemoved;
+    covered[5] = static_cast<std::uint8_t>(page);
+    covered[6] = static_cast<std::uint8_t>(node);
+    covered[7] = static_cast<std::uint8_t>(node >> 8);
+    put32(covered + 8, static_cast<std::uint32_t>(itemNumber));
+    std::memcpy(at, kMagic, 4);
+    std::memcpy(at + 4, covered, 4);
+    put32(at + 8, crc32(covered, sizeof covered));
+    std::memcpy(at + kHeaderSize, covered + 4, kRemovedPayloadSize);
+}
+
 // The length of the good record at offset, or nothing when none starts there.
 std::optional<std::size_t> recordAt(const Bytes& file, std::size_t offset) {
     if (file.size() - offset < kHeaderSize || std::memcmp(file.data() + offset, kMagic, 4) != 0)
@@ -249,9 +274,18 @@ Bytes journalInserted(int page, int node, std::size_t position, const TClipItem&
 }
 
 Bytes journalRemoved(int page, int node, std::int32_t itemNumber) {
-    ByteWriter out = payloadStart(kRemoved, page, node);
-    out.i32(itemNumber);
-    return frame(out.take());
+    return journalRemovedBatch(page, node, {itemNumber});
+}
+
+Bytes journalRemovedBatch(int page, int node, const std::vector<std::int32_t>& itemNumbers) {
+    checkPlace(page, node);
+    Bytes out(kRemovedRecordSize * itemNumbers.size());
+    std::uint8_t* at = out.data();
+    for (const std::int32_t n : itemNumbers) {
+        putRemoved(at, page, node, n);
+        at += kRemovedRecordSize;
+    }
+    return out;
 }
 
 Bytes journalChanged(int page, int node, const TClipItem& item) {
@@ -332,6 +366,12 @@ void Journal::itemInserted(int page, int node, std::size_t position, const TClip
 
 void Journal::itemRemoved(int page, int node, std::int32_t itemNumber) {
     record([&] { return journalRemoved(page, node, itemNumber); }, nullptr);
+}
+
+void Journal::itemsRemoved(int page, int node, const std::vector<std::int32_t>& itemNumbers) {
+    if (itemNumbers.empty())
+        return;
+    record([&] { return journalRemovedBatch(page, node, itemNumbers); }, nullptr);
 }
 
 void Journal::itemChanged(int page, int node, const TClipItem& item) {

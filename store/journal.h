@@ -38,6 +38,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "store/byte_stream.h"
 #include "store/clip_item.h"
@@ -58,6 +59,12 @@ public:
     virtual void itemInserted(int page, int node, std::size_t position, const TClipItem& item) = 0;
     // The item with that number left the list (its file is gone).
     virtual void itemRemoved(int page, int node, std::int32_t itemNumber) = 0;
+    // The items with these numbers left the list, in this order: the same records as one
+    // itemRemoved each.
+    virtual void itemsRemoved(int page, int node, const std::vector<std::int32_t>& itemNumbers) {
+        for (const std::int32_t n : itemNumbers)
+            itemRemoved(page, node, n);
+    }
     // The item's fields or data changed; it stays where it is.
     virtual void itemChanged(int page, int node, const TClipItem& item) = 0;
 };
@@ -76,6 +83,9 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t cr
 // One framed record each.
 Bytes journalInserted(int page, int node, std::size_t position, const TClipItem& item);
 Bytes journalRemoved(int page, int node, std::int32_t itemNumber);
+// One removal record for each number, in order, framed one after another: the bytes of the
+// journalRemoved records put together.
+Bytes journalRemovedBatch(int page, int node, const std::vector<std::int32_t>& itemNumbers);
 Bytes journalChanged(int page, int node, const TClipItem& item);
 
 struct JournalReplay {
@@ -101,12 +111,12 @@ struct ItemPlace {
 };
 std::optional<ItemPlace> findItem(const ClipStore& store, const TClipItem* item);
 
-// The journal file of a running program: records are written at once with one write each
-// (a killed program loses nothing written), and flushed to the disk in batches, one flush at
-// most every kSyncDelayMs (a deadline started by the first record not yet flushed). The item
-// files the records name are flushed with it, so that the whole batch survives a machine
-// crash. A write that fails is kept for the caller to report; the store goes on without the
-// journal until a write succeeds again.
+// The journal file of a running program: records are written at once with one write each,
+// a batch of removals with one write for all (a killed program loses nothing written), and
+// flushed to the disk in batches, one flush at most every kSyncDelayMs (a deadline started
+// by the first record not yet flushed). The item files the records name are flushed with
+// it, so that the whole batch survives a machine crash. A write that fails is kept for the
+// caller to report; the store goes on without the journal until a write succeeds again.
 //
 // Records are written on one thread (the program's); emptying the journal after an index
 // that was taken at a mark (clearToMark) may run on another, the one that wrote the index.
@@ -122,6 +132,9 @@ public:
 
     void itemInserted(int page, int node, std::size_t position, const TClipItem& item) override;
     void itemRemoved(int page, int node, std::int32_t itemNumber) override;
+    // All the records in one write: a crash that tears it keeps the whole records before
+    // the tear.
+    void itemsRemoved(int page, int node, const std::vector<std::int32_t>& itemNumbers) override;
     void itemChanged(int page, int node, const TClipItem& item) override;
 
     // Flushes what was written since the last flush (nothing to do: returns at once).

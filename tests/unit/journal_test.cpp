@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -519,6 +520,115 @@ TEST(JournalWriter, AFailureIsReportedOnceUntilAWriteSucceedsAgain) {
     // Only the record that was written is in the file.
     EXPECT_EQ(disk.readFile(path), journalRemoved(TextPage, 1, 4));
 }
+
+TEST(Journal, ABatchOfRemovalsIsTheirRecordsOneAfterAnother) {
+    EXPECT_EQ(journalRemovedBatch(OthersPage, 2, {42, 7, 1000}),
+              join({framed(Bytes{2, 3, 2, 0, 42, 0, 0, 0}, 0x8c534320u),
+                    framed(Bytes{2, 3, 2, 0, 7, 0, 0, 0}, 0xde0b34c3u),
+                    framed(Bytes{2, 3, 2, 0, 0xE8, 0x03, 0, 0}, 0x5251dbf4u)}));
+    EXPECT_EQ(journalRemovedBatch(TextPage, 1, {}), Bytes{});
+    EXPECT_THROW(journalRemovedBatch(TextPage, 0, {1}), std::invalid_argument);
+}
+
+// Real files whose appends are counted, and the next append can be torn: only its first
+// tearAfter bytes reach the file before it fails, as when the program is killed mid-write.
+class TearingDisk : public PosixFileSystem {
+public:
+    std::unique_ptr<AppendFile> openAppend(const std::string& path) override {
+        struct Torn : AppendFile {
+            Torn(std::unique_ptr<AppendFile> f, TearingDisk& disk)
+                : file(std::move(f)), disk(disk) {}
+            void append(const std::uint8_t* data, std::size_t size) override {
+                disk.appends.push_back(size);
+                if (disk.tearAfter) {
+                    file->append(data, std::min(size, *disk.tearAfter));
+                    disk.tearAfter.reset();
+                    throw FileError("Cannot write file", "Interrupted");
+                }
+                file->append(data, size);
+            }
+            void sync() override { file->sync(); }
+            void truncate() override { file->truncate(); }
+            std::unique_ptr<AppendFile> file;
+            TearingDisk& disk;
+        };
+        return std::make_unique<Torn>(PosixFileSystem::openAppend(path), *this);
+    }
+    std::vector<std::size_t> appends;  // the size of each append, in order
+    std::optional<std::size_t> tearAfter;
+};
+
+TEST(JournalWriter, ABatchOfRemovalsIsOneWriteThatReplaysAsSingleRecords) {
+    TestEnv t;
+    TearingDisk disk;
+    const std::string path = t.dir.file(kJournalFileName);
+    Journal journal(disk, path, nullptr);
+    std::vector<std::int32_t> numbers;
+    for (const char* text : {"a", "b", "c", "d"}) {
+        auto item = textItem(t.env, text);
+        numbers.push_back(item->ItemNumber);
+        journal.itemInserted(TextPage, 1, 0, *item);
+    }
+    disk.appends.clear();
+    journal.itemsRemoved(TextPage, 1, {numbers[0], numbers[2], numbers[3]});
+    journal.itemsRemoved(TextPage, 1, {});  // nothing to write
+    const Bytes singles =
+        join({journalRemoved(TextPage, 1, numbers[0]), journalRemoved(TextPage, 1, numbers[2]),
+              journalRemoved(TextPage, 1, numbers[3])});
+    EXPECT_EQ(disk.appends, (std::vector<std::size_t>{singles.size()}));
+    const Bytes file = disk.readFile(path);
+    ASSERT_GE(file.size(), singles.size());
+    EXPECT_TRUE(std::equal(singles.begin(), singles.end(),
+                           file.end() - static_cast<std::ptrdiff_t>(singles.size())));
+
+    ClipStore store;
+    store.makeDefault();
+    const JournalReplay r = replayJournal(t.env, file, store);
+    EXPECT_EQ(r.applied, 7u);
+    EXPECT_EQ(texts(store), (std::vector<std::string>{"b"}));
+}
+
+// A batch of three removals torn at every byte of it: the whole records before the tear are
+// replayed, the torn one is not.
+class JournalTornBatch : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(JournalTornBatch, KeepsTheWholeRecordsBeforeTheTear) {
+    TestEnv t;
+    TearingDisk disk;
+    const std::string path = t.dir.file(kJournalFileName);
+    Journal journal(disk, path, nullptr);
+    std::vector<std::int32_t> numbers;
+    for (const char* text : {"a", "b", "c"}) {
+        auto item = textItem(t.env, text);
+        numbers.push_back(item->ItemNumber);
+        journal.itemInserted(TextPage, 1, 0, *item);
+    }
+    const std::size_t before = disk.readFile(path).size();
+    const std::size_t cut = GetParam();
+    disk.tearAfter = cut;
+    journal.itemsRemoved(TextPage, 1, {numbers[0], numbers[1], numbers[2]});
+    EXPECT_TRUE(journal.takeProblem());
+
+    const Bytes file = disk.readFile(path);
+    ASSERT_EQ(file.size(), before + cut);
+    ClipStore store;
+    store.makeDefault();
+    const JournalReplay r = replayJournal(t.env, file, store);
+    const std::size_t recordSize = journalRemoved(TextPage, 1, 1).size();
+    const std::size_t whole = cut / recordSize;
+    const std::vector<std::string> all{"c", "b", "a"};
+    // The oldest go first: each whole record took the last text off the list.
+    EXPECT_EQ(texts(store), std::vector<std::string>(
+                                all.begin(), all.end() - static_cast<std::ptrdiff_t>(whole)));
+    EXPECT_EQ(r.goodBytes, before + whole * recordSize);
+    EXPECT_EQ(r.tornEnd, cut % recordSize != 0);
+    EXPECT_FALSE(r.damage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journal, JournalTornBatch,
+                         ::testing::Range<std::size_t>(0,
+                                                       3 * journalRemoved(TextPage, 1, 1).size()),
+                         [](const auto& info) { return "CutAfter" + std::to_string(info.param); });
 
 TEST(JournalWriter, AMissingFolderIsAFailureNotACrash) {
     testing::TempDir dir;
