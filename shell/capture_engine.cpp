@@ -343,6 +343,9 @@ void CaptureEngine::removeSurplus(int page, int limit) {
     }
     for (const std::unique_ptr<TClipItem>& item : surplus)
         item->Discard();
+    // Out of the list and without their files, no one refers to them any more: a long list's
+    // worth of items is freed off this thread.
+    disposer_.dispose(std::move(surplus));
     forgetMergedItemIfGone();
 }
 

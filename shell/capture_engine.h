@@ -21,6 +21,7 @@
 #include "store/clipboard.h"
 #include "store/clipboard_snapshot.h"
 #include "store/file_system.h"
+#include "store/item_disposer.h"
 #include "store/journal.h"
 #include "store/picture_io.h"
 #include "store/store_env.h"
@@ -145,6 +146,8 @@ private:
 
     StoreJournal* journal_ = nullptr;
     TTextClipItem* mergedItem_ = nullptr;
+    // Frees the items a trim took out.
+    ItemDisposer disposer_;
     bool waitingForSave_ = false;
 
     // The fetch asked for last, and the snapshot that waits for a save to end.

@@ -72,22 +72,33 @@ void put32(std::uint8_t* to, std::uint32_t v) {
         to[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// Writes a framed removal record into the kRemovedRecordSize bytes at `at`, with no buffer
-// of its own; the place has been checked.
-void putRemoved(std::uint8_t* at, int page, int node, std::int32_t itemNumber) {
-    // The checksummed bytes, length then payload, gathered for one pass.
-    std::uint8_t covered[4 + kRemovedPayloadSize];
-    put32(covered, static_cast<std::uint32_t>(kRemovedPayloadSize));
-    covered[4] = kRemoved;
-    covered[5] = static_cast<std::uint8_t>(page);
-    covered[6] = static_cast<std::uint8_t>(node);
-    covered[7] = static_cast<std::uint8_t>(node >> 8);
-    put32(covered + 8, static_cast<std::uint32_t>(itemNumber));
-    std::memcpy(at, kMagic, 4);
-    std::memcpy(at + 4, covered, 4);
-    put32(at + 8, crc32(covered, sizeof covered));
-    std::memcpy(at + kHeaderSize, covered + 4, kRemovedPayloadSize);
-}
+// The removal records of one page and category differ only in their item numbers: the
+// bytes before the number and their checksum are the same for all of them.
+struct RemovedFrame {
+    // The checksummed bytes before the number: the length, then type, page and node.
+    std::uint8_t fixed[8];
+    std::uint32_t fixedCrc;
+
+    RemovedFrame(int page, int node) {
+        put32(fixed, static_cast<std::uint32_t>(kRemovedPayloadSize));
+        fixed[4] = kRemoved;
+        fixed[5] = static_cast<std::uint8_t>(page);
+        fixed[6] = static_cast<std::uint8_t>(node);
+        fixed[7] = static_cast<std::uint8_t>(node >> 8);
+        fixedCrc = crc32(fixed, sizeof fixed);
+    }
+
+    // Writes the framed record into the kRemovedRecordSize bytes at `at`.
+    void put(std::uint8_t* at, std::int32_t itemNumber) const {
+        std::uint8_t number[4];
+        put32(number, static_cast<std::uint32_t>(itemNumber));
+        std::memcpy(at, kMagic, 4);
+        std::memcpy(at + 4, fixed, 4);
+        put32(at + 8, crc32(number, sizeof number, fixedCrc));
+        std::memcpy(at + kHeaderSize, fixed + 4, 4);
+        std::memcpy(at + kHeaderSize + 4, number, 4);
+    }
+};
 
 // The length of the good record at offset, or nothing when none starts there.
 std::optional<std::size_t> recordAt(const Bytes& file, std::size_t offset) {
@@ -279,10 +290,11 @@ Bytes journalRemoved(int page, int node, std::int32_t itemNumber) {
 
 Bytes journalRemovedBatch(int page, int node, const std::vector<std::int32_t>& itemNumbers) {
     checkPlace(page, node);
+    const RemovedFrame removal(page, node);
     Bytes out(kRemovedRecordSize * itemNumbers.size());
     std::uint8_t* at = out.data();
     for (const std::int32_t n : itemNumbers) {
-        putRemoved(at, page, node, n);
+        removal.put(at, n);
         at += kRemovedRecordSize;
     }
     return out;
