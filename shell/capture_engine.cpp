@@ -331,16 +331,13 @@ void CaptureEngine::trimHeldLists() {
 }
 
 void CaptureEngine::removeSurplus(int page, int limit) {
-    std::vector<std::unique_ptr<TClipItem>> surplus = store_.activeList(page).takeSurplus(limit);
+    std::vector<std::int32_t> numbers;
+    std::vector<std::unique_ptr<TClipItem>> surplus =
+        store_.activeList(page).takeSurplus(limit, &numbers);
     // The removals are on record before any of the items' files goes: a crash in between
     // leaves a file no entry names, never an entry without its file.
-    if (journal_ && !surplus.empty()) {
-        std::vector<std::int32_t> numbers;
-        numbers.reserve(surplus.size());
-        for (const std::unique_ptr<TClipItem>& item : surplus)
-            numbers.push_back(item->ItemNumber);
+    if (journal_ && !surplus.empty())
         journal_->itemsRemoved(page, 1, numbers);
-    }
     for (const std::unique_ptr<TClipItem>& item : surplus)
         item->Discard();
     // Out of the list and without their files, no one refers to them any more: a long list's

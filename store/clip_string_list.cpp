@@ -61,39 +61,54 @@ void TClipStringList::discardAt(std::size_t index) {
 
 std::vector<std::int32_t> TClipStringList::trimTo(int limit) {
     std::vector<std::int32_t> removed;
-    for (const std::unique_ptr<TClipItem>& item : takeSurplus(limit)) {
-        removed.push_back(item->ItemNumber);
+    for (const std::unique_ptr<TClipItem>& item : takeSurplus(limit, &removed))
         item->Discard();
-    }
     return removed;
 }
 
-std::vector<std::unique_ptr<TClipItem>> TClipStringList::takeSurplus(int limit) {
+std::vector<std::unique_ptr<TClipItem>> TClipStringList::takeSurplus(
+    int limit, std::vector<std::int32_t>* numbers) {
     const std::size_t keep = limit > 0 ? static_cast<std::size_t>(limit) : 0;
     std::vector<std::unique_ptr<TClipItem>> taken;
+    if (numbers)
+        numbers->clear();
     if (entries_.size() <= keep)
         return taken;
     // The oldest plain items go, as many as the list is over its limit; an item the user
-    // named (a nickname or a shortcut) is never trimmed. Found from the end in one pass.
+    // named (a nickname or a shortcut) is never trimmed. One pass from the end finds where
+    // the items that go begin and the few named ones among them; the items are read only
+    // there.
     std::size_t surplus = entries_.size() - keep;
-    std::vector<bool> goes(entries_.size(), false);
-    for (std::size_t i = entries_.size(); i-- > 0 && surplus > 0;) {
-        if (!isNamed(*entries_[i].item)) {
-            goes[i] = true;
+    std::size_t first = entries_.size();
+    std::vector<std::size_t> namedAfterFirst;  // descending
+    if (numbers)
+        numbers->reserve(surplus);
+    while (first > 0 && surplus > 0) {
+        --first;
+        const TClipItem& item = *entries_[first].item;
+        if (isNamed(item)) {
+            namedAfterFirst.push_back(first);
+        } else {
             --surplus;
+            if (numbers)
+                numbers->push_back(item.ItemNumber);  // read while the item is at hand
         }
     }
-    taken.reserve(entries_.size() - keep - surplus);
-    // One compaction pass keeps the order of what stays; the taken go top to bottom.
-    std::size_t to = 0;
-    for (std::size_t from = 0; from < entries_.size(); ++from) {
-        if (goes[from]) {
-            taken.push_back(std::move(entries_[from].item));
+    if (numbers)
+        std::reverse(numbers->begin(), numbers->end());
+    taken.reserve(entries_.size() - first - namedAfterFirst.size());
+    // The entries before `first` stay where they are; after it, the named ones close up in
+    // order and the others go, top to bottom.
+    std::size_t to = first;
+    for (std::size_t from = first; from < entries_.size(); ++from) {
+        if (!namedAfterFirst.empty() && namedAfterFirst.back() == from) {
+            namedAfterFirst.pop_back();
+            if (to != from)
+                entries_[to] = std::move(entries_[from]);
+            ++to;
             continue;
         }
-        if (to != from)
-            entries_[to] = std::move(entries_[from]);
-        ++to;
+        taken.push_back(std::move(entries_[from].item));
     }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(to), entries_.end());
     return taken;

@@ -68,8 +68,10 @@ public:
     // discarded items, top to bottom.
     std::vector<std::int32_t> trimTo(int limit);
     // Takes out the entries trimTo would discard, top to bottom, and leaves their items and
-    // files alone: the caller records their removal before their files go.
-    std::vector<std::unique_ptr<TClipItem>> takeSurplus(int limit);
+    // files alone: the caller records their removal before their files go. numbers, when
+    // given, receives their item numbers in the same order.
+    std::vector<std::unique_ptr<TClipItem>> takeSurplus(
+        int limit, std::vector<std::int32_t>* numbers = nullptr);
     int indexOf(const TClipItem* item) const;
 
     void SaveToStream(ByteWriter& out) const;
