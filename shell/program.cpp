@@ -160,7 +160,8 @@ void Program::firstShow() {
     ports_.ui.keepSizeAsMinimum();
 
     StoreFiles io = storeFiles();
-    const bool loaded = LoadStore(io, ports_.env, store_) == LoadResult::Loaded;
+    PreloadedIndex* preloaded = preloadedIndex_ ? preloadedIndex_() : nullptr;
+    const bool loaded = LoadStore(io, ports_.env, store_, preloaded) == LoadResult::Loaded;
     // What was captured after the last save of the index comes back from the journal.
     if (journal_ && !io.journalReplayed)
         io.journalApplied = LoadJournal(io, ports_.env, store_, *journal_);

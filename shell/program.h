@@ -215,6 +215,11 @@ public:
     }
     // Runs after each change of the store (each time IndexChanged is set).
     void onStoreChanged(std::function<void()> listener) { storeChanged_ = std::move(listener); }
+    // The first show takes the index from here (it waits for it there) when it was read whole
+    // from the index file the program decided on; otherwise it reads the file itself.
+    void usePreloadedIndex(std::function<PreloadedIndex*()> wait) {
+        preloadedIndex_ = std::move(wait);
+    }
 
     // A message that reached the main window.
     void handleMessage(std::uint32_t msg, std::uint32_t wParam, std::uint32_t lParam);
@@ -348,6 +353,7 @@ private:
     bool journalReportArmed_ = false;
     std::function<void()> settingsWritten_;
     std::function<void()> storeChanged_;
+    std::function<PreloadedIndex*()> preloadedIndex_;
     // Deadlines that fire after the program is gone do nothing.
     std::shared_ptr<Program*> alive_;
 };

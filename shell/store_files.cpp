@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "shell/flag_scope.h"
 #include "shell/store_journal.h"
@@ -148,10 +149,33 @@ bool SaveProfiles(StoreFiles& io, const TAppList& profiles) {
     return !error;
 }
 
-LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store) {
+PreloadedIndex preloadIndex(StoreEnv& env, const std::string& indexFile) {
+    PreloadedIndex result;
+    result.indexFile = indexFile;
+    try {
+        if (!env.files.exists(indexFile))
+            return result;
+        const Bytes data = env.files.readFile(indexFile);
+        result.loaded = !readIndex(env, data, result.store);
+    } catch (const std::exception&) {
+        // Damage, a read error or memory: LoadStore reads the file again and tells.
+        result.loaded = false;
+    }
+    if (!result.loaded)
+        result.store = ClipStore();
+    return result;
+}
+
+LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store, PreloadedIndex* preloaded) {
     ShellState& s = io.state;
     // Whatever the index holds, new items are numbered above every item file present.
     numberAboveItemFiles(env);
+    if (preloaded && preloaded->loaded && preloaded->indexFile == io.indexFile) {
+        store = std::move(preloaded->store);
+        preloaded->loaded = false;
+        s.IndexChanged = false;
+        return LoadResult::Loaded;
+    }
     if (!io.files.exists(io.indexFile)) {
         store.makeDefault();
         s.IndexChanged = false;

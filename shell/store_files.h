@@ -53,7 +53,23 @@ enum class LoadResult { Missing, Loaded, Damaged };
 // back in the category "Recovered", IndexChanged is set and one error box tells the user how
 // many clips were read and recovered; when the file cannot be moved aside the index is not
 // written again during this run.
-LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store);
+// With preloaded: an index read and parsed beforehand (on another thread, while the windows
+// were built) is taken when it was read whole from io.indexFile; otherwise the file is read
+// as above.
+struct PreloadedIndex;
+LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store,
+                     PreloadedIndex* preloaded = nullptr);
+
+// The index file read and parsed without a box, for LoadStore to take later. Only a file
+// read whole and without damage is kept; anything else is left to LoadStore, which reads the
+// file again and reports what it finds. Items are made with env, which must outlive them;
+// the reader touches only env's files and item numbers.
+struct PreloadedIndex {
+    std::string indexFile;
+    bool loaded = false;
+    ClipStore store;
+};
+PreloadedIndex preloadIndex(StoreEnv& env, const std::string& indexFile);
 
 // Reads the profile file into profiles. Missing: the default profiles and ProfilesChanged.
 // Damaged or unreadable: handled as for the index; an empty result gives the defaults.

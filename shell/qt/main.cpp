@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "platform/x11/x11_desktop.h"
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_shell.h"
+#include "shell/app_paths.h"
 #include "shell/autostart.h"
 #include "shell/program.h"
 #include "shell/qt/event_sources.h"
@@ -69,7 +73,68 @@ void saveOnExit() {
     }
 }
 
-int run() {
+// The index file of the folders this start uses, read and parsed on a worker thread from the
+// very beginning, while the toolkit and the windows are built. The first show waits for it;
+// what it could not read whole is read again there, where any box about it is shown.
+class IndexPreload {
+public:
+    explicit IndexPreload(StoreEnv& env) {
+        std::string indexFile;
+        try {
+            indexFile = decideAppPaths(gatherPathFacts()).IndexFile;
+        } catch (const std::exception&) {
+            return;  // the creation of the main form tells why
+        }
+        worker_ = std::thread([this, &env, indexFile] { result_ = preloadIndex(env, indexFile); });
+    }
+    IndexPreload(const IndexPreload&) = delete;
+    IndexPreload& operator=(const IndexPreload&) = delete;
+    ~IndexPreload() { finish(); }
+
+    PreloadedIndex* wait() {
+        finish();
+        return &result_;
+    }
+    // What the first show did not take is of no further use.
+    void discard() {
+        finish();
+        result_ = PreloadedIndex();
+    }
+
+private:
+    void finish() {
+        if (worker_.joinable())
+            worker_.join();
+    }
+
+    std::thread worker_;
+    PreloadedIndex result_;
+};
+
+// The toolkit's first widget reads the font configuration (fontconfig's files, its cache);
+// read here on a worker thread from the very beginning, the toolkit finds it done. Should the
+// toolkit ask first, fontconfig keeps one of the two and frees the other.
+class FontConfigWarmUp {
+public:
+    FontConfigWarmUp() : worker_([] { FcInit(); }) {}
+    FontConfigWarmUp(const FontConfigWarmUp&) = delete;
+    FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
+    ~FontConfigWarmUp() { worker_.join(); }
+
+private:
+    std::thread worker_;
+};
+
+// The store's ports, made before the toolkit so that the index can be read meanwhile.
+struct StorePorts {
+    PosixFileSystem files;
+    QtClock clock;
+    QtLocale locale;
+    QtPictureIo pictures{files};
+    StoreEnv env{files, clock, locale, pictures};
+};
+
+int run(StorePorts& ports, IndexPreload& preload) {
     // Xlib would end the process on a broken connection of the adapters; they report it
     // here instead, and the loop ends the run after the save.
     X11Shell::whenConnectionLost(&EndSignals::displayLost);
@@ -100,11 +165,8 @@ int run() {
         return handOverToRunningCopy(*x11, messages);
 
     ClipboardEventPump pump(*clipboard);
-    PosixFileSystem files;
-    QtClock clock;
-    QtLocale locale;
-    QtPictureIo pictures(files);
-    StoreEnv env(files, clock, locale, pictures);
+    PosixFileSystem& files = ports.files;
+    StoreEnv& env = ports.env;
     DesktopShellPlatform platform(*clipboard);
     // The hook library posts from its own thread into the program's event queue; the posted
     // messages do nothing once the program is gone.
@@ -209,6 +271,7 @@ int run() {
     };
     EndSignals endSignals(endUnattended);
 
+    program.usePreloadedIndex([&preload] { return preload.wait(); });
     if (!program.FormCreate())
         return 1;
     // The first show runs with the window parked and unmapped: window managers pull a window
@@ -220,6 +283,8 @@ int run() {
         program.FormShow();
         mainform.storeLoaded();
     }
+    // What the first show did not take is freed.
+    preload.discard();
     // The desktop's clipboard manager: programs that end hand their clipboard over to it.
     if (!program.ending() && program.settings().KeepClipboard &&
         !clipboard->becomeClipboardManager()) {
@@ -289,11 +354,14 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    corvanta::StorePorts ports;
+    corvanta::FontConfigWarmUp fonts;
+    corvanta::IndexPreload preload(ports.env);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     // The program ends only through the main window's close query, never because its last
     // visible window (a box, the tip dialog) closed.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(corvanta::corvantaIcon());
-    return corvanta::run();
+    return corvanta::run(ports, preload);
 }
