@@ -63,11 +63,19 @@ TVLMHelpText::Line blockLine(const Block& block) {
     auto first = std::find_if_not(block.text.begin(), block.text.end(), isBlank);
     auto last = std::find_if_not(block.text.rbegin(), block.text.rend(), isBlank).base();
     if (first < last) {
+        // The popup wraps its text itself: the lines of a paragraph are joined by a blank,
+        // and the blank lines between paragraphs become one line break.
         std::string text;
+        bool paragraphEnded = false;
         for (auto it = first; it != last; ++it) {
-            if (it != first)
-                text += "\r\n";
-            text += *it;
+            if (isBlank(*it)) {
+                paragraphEnded = true;
+                continue;
+            }
+            if (!text.empty())
+                text += paragraphEnded ? "\r\n" : " ";
+            text += trimmed(*it);
+            paragraphEnded = false;
         }
         record->Text = std::move(text);
     }

@@ -7,16 +7,19 @@
 //
 //   # a comment line (any line that starts with "#")
 //   [bCancel] 1002
-//   Cancels the pasting operation.
-//   A second line of the same text.
+//   Cancels the pasting operation,
+//   which goes on the same line of the popup.
+//
+//   A second paragraph, after a line break.
 //
 //   [SizeLabel]
 //   ->lSize
 //
 // A header is "[name]" at the start of a line, optionally followed by spaces and the help
 // context number (decimal, 1 to 2147483647; none: 0). The lines after it up to the next
-// header are the text: blank lines at its start and end are dropped, the lines in between are
-// joined with CR LF. A block without text lines gives a record whose text is absent (no
+// header are the text: blank lines at its start and end are dropped; the lines of a paragraph
+// are joined with one blank (the popup wraps the text itself), and blank lines between two
+// paragraphs become one CR LF. A block without text lines gives a record whose text is absent (no
 // popup: the click goes on to the control's parent). Every record has Reserved 0 and Flag 1.
 // A name occurs once per file and holds no space, "[" or "]".
 //

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Pictures of the clip browser on a private X server: each page of the main window and the
-# quick view of a text, a bitmap and an item of another format, as PNG files in
+# Pictures of the clip browser on a private X server: each page of the main window, the
+# quick view of a text, a bitmap and an item of another format, the Install Plug-In Viewer
+# dialog and a context-help popup, as PNG files in
 # <build>/screenshots/. The program runs from a temporary program folder holding a small
 # sample store (written by corvanta_sample_store).
 #
@@ -144,5 +145,35 @@ grab_window page-metafiles.png
 show_page alt+o
 grab_window page-others.png
 quick_view 220 150 quickview-others.png
+
+# The active window (a dialog) with its frame.
+grab_active() {
+    active=$(xdotool getactivewindow)
+    eval "$(xwininfo -id "$active" | awk '
+        /Absolute upper-left X/ {print "ax=" $NF}
+        /Absolute upper-left Y/ {print "ay=" $NF}
+        /Width:/ {print "aw=" $NF}
+        /Height:/ {print "ah=" $NF}')"
+    "$bin/corvanta_screen_grab" "$out/$1" "$((ax - 4))" "$((ay - 28))" "$((aw + 8))" "$((ah + 32))"
+}
+if [ "$preview" = no ]; then
+    show_page alt+t
+    xdotool key ctrl+w
+    sleep 1
+    grab_active plugin-dialog.png
+    xdotool key Escape
+    sleep 0.5
+    # Help > Context Help, then a click on the list: the help popup beside it.
+    xdotool windowactivate --sync "$window" key alt+h x 2>/dev/null || xdotool key alt+h x
+    sleep 0.5
+    xdotool mousemove "$((wx + 220))" "$((wy + 120))" click 1
+    sleep 0.8
+    # The popup may stand out to the left of the window (by half its width at most).
+    left=$((wx - 160))
+    [ "$left" -ge 0 ] || left=0
+    "$bin/corvanta_screen_grab" "$out/help-popup.png" "$left" "$((wy - 28))" \
+        "$((wx + ww + 4 - left))" "$((wh + 32))"
+    xdotool key Escape
+fi
 
 ls -1 "$out"/*.png

@@ -326,7 +326,10 @@ TEST(FormHelpSource, BlocksBecomeLinesWithFlagOneAndTheirContext) {
         "# the new-category dialog\n"
         "[Edit1] 1001\n"
         "\n"
-        "The name of the new category.\n"
+        "The name of the new category,\n"
+        "  up to 255 characters.\r\n"
+        "\n"
+        "\n"
         "Press Enter to add it.\r\n"
         "\n"
         "# between blocks\n"
@@ -338,7 +341,7 @@ TEST(FormHelpSource, BlocksBecomeLinesWithFlagOneAndTheirContext) {
     EXPECT_EQ(list.lines[0].name, "Edit1");
     ASSERT_TRUE(list.lines[0].record);
     EXPECT_EQ(list.lines[0].record->Text,
-              "The name of the new category.\r\nPress Enter to add it.");
+              "The name of the new category, up to 255 characters.\r\nPress Enter to add it.");
     EXPECT_EQ(list.lines[0].record->HelpContext, 1001);
     EXPECT_EQ(list.lines[0].record->Flag, 1);
     EXPECT_EQ(list.lines[0].record->Reserved, 0);
