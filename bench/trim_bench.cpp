@@ -2,7 +2,8 @@
 // capture pass blocks the user-interface thread, at 10,000, 20,000 and 50,000 items, so
 // that the growth with the list's length shows. The program runs over fakes with its
 // journal on real files in a temporary folder; prints median and p95 of 20 runs and one
-// line "name value unit" per figure.
+// line "name value unit" per figure. The trimmed items are freed on the capture engine's
+// worker thread, which the figures do not include.
 #include <chrono>
 #include <cstdio>
 #include <random>
