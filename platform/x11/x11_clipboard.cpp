@@ -776,28 +776,24 @@ struct X11Clipboard::Impl {
     // A saved target of 16 or 32 bits: Xlib takes its items as shorts and longs. Such targets
     // are small (atom lists, numbers); they go in one request.
     void writeItems(Window requestor, Atom prop, const Offer& o) {
+        if (o.format == 32)
+            writeItemsAs<long, std::uint32_t>(requestor, prop, o);
+        else
+            writeItemsAs<short, std::uint16_t>(requestor, prop, o);
+    }
+    // The data as items of Xlib's type Item, each read from a Word of the bytes.
+    template <typename Item, typename Word>
+    void writeItemsAs(Window requestor, Atom prop, const Offer& o) {
         const Bytes& b = *o.data;
-        if (o.format == 32) {
-            std::vector<long> items(b.size() / 4);
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                std::uint32_t v = 0;
-                std::memcpy(&v, b.data() + i * 4, 4);
-                items[i] = static_cast<long>(v);
-            }
-            XChangeProperty(dpy, requestor, prop, o.type, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(items.data()),
-                            static_cast<int>(items.size()));
-        } else {
-            std::vector<short> items(b.size() / 2);
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                std::uint16_t v = 0;
-                std::memcpy(&v, b.data() + i * 2, 2);
-                items[i] = static_cast<short>(v);
-            }
-            XChangeProperty(dpy, requestor, prop, o.type, 16, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(items.data()),
-                            static_cast<int>(items.size()));
+        std::vector<Item> items(b.size() / sizeof(Word));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Word v = 0;
+            std::memcpy(&v, b.data() + i * sizeof(Word), sizeof(Word));
+            items[i] = static_cast<Item>(v);
         }
+        XChangeProperty(dpy, requestor, prop, o.type, static_cast<int>(sizeof(Word) * 8),
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(items.data()),
+                        static_cast<int>(items.size()));
     }
 
     bool isSideEffect(Atom target) const {
