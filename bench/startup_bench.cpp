@@ -14,8 +14,10 @@
 // captured, since the request is refused; the store stays as written). Prints median and 95th
 // percentile of each figure, and "name value unit" lines.
 //
-//   startup_bench [--runs N] [--program PATH]    PATH: another build of the program (its hook
-//                                                library beside it), to compare two builds
+//   startup_bench [--runs N] [--program PATH] [--smaps DIR]
+//       PATH: another build of the program (its hook library beside it), to compare two builds;
+//       DIR: where each case's last run leaves a copy of the program's /proc/PID/smaps, to see
+//       which mappings its resident pages are in
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -151,6 +153,8 @@ public:
         long anonKb = 0;  // RssAnon: the program's own pages, without the libraries' files
     };
 
+    std::string smapsCopy;  // where a run copies the program's smaps, when not empty
+
     Run run(const ProgramFolder& folder, const std::string& display) {
         drain();
         Run r;
@@ -177,6 +181,11 @@ public:
         r.requestMs = double(monotonicNs() - start) / 1e6;
         r.rssKb = statusKbOf(program.pid(), "VmRSS:");
         r.anonKb = statusKbOf(program.pid(), "RssAnon:");
+        if (!smapsCopy.empty()) {
+            // procfs files report no size, so they are copied by reading, not by copy_file.
+            std::ifstream in("/proc/" + std::to_string(program.pid()) + "/smaps");
+            std::ofstream(smapsCopy) << in.rdbuf();
+        }
         refuse(request);
         kill(program.pid(), SIGKILL);
         program.wait();
@@ -233,11 +242,14 @@ private:
 int main(int argc, char** argv) {
     int runs = 20;
     std::string program = CORVANTA_PROGRAM;
+    std::string smapsDir;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--program") == 0)
             program = argv[i + 1];
+        else if (std::strcmp(argv[i], "--smaps") == 0)
+            smapsDir = argv[i + 1];
     }
     try {
         x11test::XServer server;
@@ -251,7 +263,10 @@ int main(int argc, char** argv) {
         for (const Case c : {Case{"empty", 0, 0}, Case{"clips50k", bench::kSampleClips, 0},
                              Case{"clips50k_active30k", bench::kSampleClips, 30000}}) {
             ProgramFolder folder(c.clips, c.inActiveList, program);
+            watcher.smapsCopy.clear();
             watcher.run(folder, server.display());  // warm-up: the files in the page cache
+            if (!smapsDir.empty())
+                watcher.smapsCopy = smapsDir + "/" + c.name + ".smaps";
             std::vector<double> owned, request, rss, anon;
             for (int i = 0; i < runs; ++i) {
                 const Watcher::Run r = watcher.run(folder, server.display());
