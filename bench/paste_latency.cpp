@@ -10,7 +10,8 @@
 // "paste_shortcut_median 1.234 ms" (and _p95, and the same for paste_enter) that a script
 // can read.
 //
-//   paste_latency [--runs N]     (N >= 20)
+//   paste_latency [--runs N] [--program PATH]    N >= 20; PATH: another build of the program
+//                                                (its hook library beside it), to compare two
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -272,9 +273,16 @@ void report(const char* name, const char* key, const std::vector<std::int64_t>& 
 
 int main(int argc, char** argv) {
     int runs = 50;
+    std::string program = CORVANTA_PROGRAM;
+    std::string hookLibrary = CORVANTA_HOOK_LIBRARY;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(20, std::atoi(argv[++i]));  // medians over 20 runs at least
+        else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+            program = argv[++i];
+            hookLibrary =
+                (std::filesystem::path(program).parent_path() / "libcorvhook.so").string();
+        }
     }
     namespace fs = std::filesystem;
     x11test::XServer server;
@@ -283,8 +291,8 @@ int main(int argc, char** argv) {
     const std::string prog = dir.file("prog");
     fs::create_directories(prog + "/clipdata");
     fs::create_directory(dir.file("home"));
-    fs::copy_file(CORVANTA_PROGRAM, prog + "/corvanta");
-    fs::copy_file(CORVANTA_HOOK_LIBRARY, prog + "/libcorvhook.so");
+    fs::copy_file(program, prog + "/corvanta");
+    fs::copy_file(hookLibrary, prog + "/libcorvhook.so");
     std::ofstream(prog + "/corvanta.ini") << "[General]\nDayTips=0\n";
     {
         testing::TestEnv t;
