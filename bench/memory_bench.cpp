@@ -39,6 +39,12 @@ long statusKb(const char* key) {
     return 0;
 }
 
+// The heap's blocks in use, those malloc placed in mappings of their own (large blocks) too.
+long heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>(m.uordblks + m.hblkhd);
+}
+
 struct Sample {
     double readMs = 0, parseMs = 0;
     long rssBeforeKb = 0, rssAfterKb = 0, peakKb = 0;
@@ -57,13 +63,13 @@ int loadAndReport(const std::string& dir, int fd) {
     StoreEnv env(files, clock, locale, pictures);
     env.dataDir = dir;
     s.rssBeforeKb = statusKb("VmRSS:");
-    s.heapBefore = static_cast<long>(mallinfo2().uordblks);
+    s.heapBefore = heapInUse();
     ClipStore store;
     {
         const auto start = std::chrono::steady_clock::now();
-        const Bytes file = files.readFile(dir + "/corvanta.dta");
+        const std::unique_ptr<FileContent> file = files.readWholeFile(dir + "/corvanta.dta");
         const auto read = std::chrono::steady_clock::now();
-        if (readIndex(env, file, store))
+        if (readIndex(env, file->data(), file->size(), store))
             return 2;
         const auto parsed = std::chrono::steady_clock::now();
         s.readMs = std::chrono::duration<double, std::milli>(read - start).count();
@@ -71,7 +77,7 @@ int loadAndReport(const std::string& dir, int fd) {
     }
     s.rssAfterKb = statusKb("VmRSS:");
     s.peakKb = statusKb("VmHWM:");
-    s.heapAfter = static_cast<long>(mallinfo2().uordblks);
+    s.heapAfter = heapInUse();
     for (int n = 1; n <= store.page(TextPage).count(); ++n)
         s.clips += static_cast<long>(store.page(TextPage).node(n).list.size());
     return write(fd, &s, sizeof s) == sizeof s ? 0 : 1;

@@ -155,8 +155,8 @@ PreloadedIndex preloadIndex(StoreEnv& env, const std::string& indexFile) {
     try {
         if (!env.files.exists(indexFile))
             return result;
-        const Bytes data = env.files.readFile(indexFile);
-        result.loaded = !readIndex(env, data, result.store);
+        const std::unique_ptr<FileContent> data = env.files.readWholeFile(indexFile);
+        result.loaded = !readIndex(env, data->data(), data->size(), result.store);
     } catch (const std::exception&) {
         // Damage, a read error or memory: LoadStore reads the file again and tells.
         result.loaded = false;
@@ -183,10 +183,10 @@ LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store, PreloadedI
     }
     std::string problem;
     try {
-        Bytes data = io.files.readFile(io.indexFile);
+        const std::unique_ptr<FileContent> data = io.files.readWholeFile(io.indexFile);
         std::optional<FileDamage> damage;
         try {
-            damage = readIndex(env, data, store);
+            damage = readIndex(env, data->data(), data->size(), store);
         } catch (const FormatError& e) {
             store.makeDefault();
             damage = FileDamage{e.offset(), e.reason()};

@@ -92,7 +92,7 @@ OptString ByteReader::str() {
 
 CompactString ByteReader::compactStr() {
     if (std::optional<std::string_view> v = strView())
-        return CompactString(*v);
+        return slabs_ ? slabs_->make(*v) : CompactString(*v);
     return CompactString();
 }
 
@@ -100,7 +100,9 @@ CompactString ByteReader::sharedStr() {
     std::optional<std::string_view> v = strView();
     if (!v)
         return CompactString();
-    return pool_ ? pool_->intern(*v) : CompactString(*v);
+    if (pool_)
+        return pool_->intern(*v);
+    return slabs_ ? slabs_->make(*v) : CompactString(*v);
 }
 
 std::optional<std::string_view> ByteReader::strView() {

@@ -133,6 +133,8 @@ public:
     std::optional<std::string_view> strView();
     // Equal strings read by sharedStr() share the pool's blocks; nullptr for none.
     void sharePool(StringPool* pool) { pool_ = pool; }
+    // Strings read by compactStr() are made in these slabs; nullptr for blocks of their own.
+    void useSlabs(StringSlabs* slabs) { slabs_ = slabs; }
     // Reads the 16-bit reserved word that begins every stored record; it is kept, not checked.
     std::uint16_t reserved() { return u16(); }
 
@@ -153,6 +155,7 @@ private:
     std::size_t size_;
     std::size_t pos_ = 0;
     StringPool* pool_ = nullptr;
+    StringSlabs* slabs_ = nullptr;
 };
 
 }  // namespace corvanta

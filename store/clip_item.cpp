@@ -1,17 +1,29 @@
 #include "store/clip_item.h"
 
+#include "store/item_pool.h"
 #include "store/utf8.h"
 
 namespace corvanta {
 
+// The pool aligns its slots to 8 bytes.
+static_assert(alignof(TClipItem) <= 8);
+
+void* TClipItem::operator new(std::size_t size) {
+    return ItemPool::allocate(size);
+}
+
+void TClipItem::operator delete(void* p, std::size_t size) noexcept {
+    ItemPool::release(p, size);
+}
+
 TClipItem::TClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,
                      std::uint16_t formatIndex)
     : CaptureTime(time),
-      ItemNumber(env.nextItemNumber()),
-      FormatIndex(formatIndex),
       WindowCaption(std::move(caption)),
       ProgramName(std::move(program)),
-      env_(env) {}
+      env_(env),
+      ItemNumber(env.nextItemNumber()),
+      FormatIndex(formatIndex) {}
 
 TClipItem::TClipItem(StoreEnv& env, ByteReader& in) : env_(env) {
     reserved = in.reserved();
@@ -28,7 +40,7 @@ TClipItem::TClipItem(StoreEnv& env, ByteReader& in) : env_(env) {
 }
 
 TClipItem::TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program)
-    : CaptureTime(time), ItemNumber(itemNumber), ProgramName(std::move(program)), env_(env) {
+    : CaptureTime(time), ProgramName(std::move(program)), env_(env), ItemNumber(itemNumber) {
     env_.noteItemFileNumber(itemNumber);
 }
 

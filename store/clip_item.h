@@ -2,6 +2,7 @@
 // and are numbered by FormatIndex; ItemNumber names the item's file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ public:
     virtual ~TClipItem() = default;
     TClipItem(const TClipItem&) = delete;
     TClipItem& operator=(const TClipItem&) = delete;
+
+    // Items come from the item pool (store/item_pool.h); the size of the item's own class
+    // is passed to the delete through the virtual destructor.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     virtual ItemKind kind() const = 0;
     // Nickname, else what the class shows for itself.
@@ -43,19 +49,25 @@ public:
     // An empty text leaves no nickname; a longer text is cut at 255 bytes.
     void SetNickname(std::string_view text);
 
-    // Laid out without gaps (a store holds tens of thousands of items); the strings are
-    // CompactStrings, and an item's caption and program name share their blocks with the
-    // other items of the same window when the store is read.
+    // Laid out without gaps (a store holds tens of thousands of items): the pointers first,
+    // the narrow fields last, so that a derived class's first narrow field takes the byte
+    // left at the end. The strings are CompactStrings, and an item's caption and program
+    // name share their blocks with the other items of the same window when the store is read.
     double CaptureTime = 0;
+    CompactString Nickname;
+    CompactString WindowCaption;
+    CompactString ProgramName;
+
+protected:
+    StoreEnv& env_;
+
+public:
     std::int32_t Size = 0;
     std::int32_t ItemNumber = 0;
     std::uint16_t reserved = 0;
     std::uint16_t Shortcut = 0;  // 'A'..'Z' of the Ctrl+Shift shortcut, 0 = none
     std::uint16_t FormatIndex = 0;
     std::uint8_t Modified = 0;
-    CompactString Nickname;
-    CompactString WindowCaption;
-    CompactString ProgramName;
 
 protected:
     // A new item: takes the next item number.
@@ -66,8 +78,6 @@ protected:
     // An item brought back from an item file that no index names: the file's number, the
     // first format of a clip of its own.
     TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program);
-
-    StoreEnv& env_;
 };
 
 }  // namespace corvanta

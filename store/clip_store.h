@@ -54,6 +54,10 @@ struct IndexPiece {
 std::vector<IndexPiece> writeIndexPieces(const ClipStore& store, std::vector<Bytes> buffers);
 // Reads into `store` (cleared first). On damage, `store` holds what could be read, made
 // into four trees of one shape with node 1 "Active List", and the damage is returned.
-std::optional<FileDamage> readIndex(StoreEnv& env, const Bytes& file, ClipStore& store);
+std::optional<FileDamage> readIndex(StoreEnv& env, const std::uint8_t* data, std::size_t size,
+                                    ClipStore& store);
+inline std::optional<FileDamage> readIndex(StoreEnv& env, const Bytes& file, ClipStore& store) {
+    return readIndex(env, file.data(), file.size(), store);
+}
 
 }  // namespace corvanta

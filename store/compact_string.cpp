@@ -23,16 +23,17 @@ CompactString::Block* CompactString::emptyBlock() noexcept {
 
 CompactString::CompactString(std::string_view s) {
     if (s.empty()) {
-        block_ = emptyBlock();
+        word_ = reinterpret_cast<std::uintptr_t>(emptyBlock());
         return;
     }
     if (s.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("string too long");
     void* raw = ::operator new(sizeof(Block) + s.size() + 1);
-    block_ = new (raw) Block{{1}, static_cast<std::uint32_t>(s.size())};
-    char* c = reinterpret_cast<char*>(block_ + 1);
+    Block* b = new (raw) Block{{1}, static_cast<std::uint32_t>(s.size())};
+    char* c = reinterpret_cast<char*>(b + 1);
     std::memcpy(c, s.data(), s.size());
     c[s.size()] = '\0';
+    word_ = reinterpret_cast<std::uintptr_t>(b);
 }
 
 CompactString::CompactString(const std::optional<std::string>& s) {
@@ -40,18 +41,84 @@ CompactString::CompactString(const std::optional<std::string>& s) {
         *this = CompactString(std::string_view(*s));
 }
 
+namespace {
+
+std::atomic<std::size_t> liveSlabCount{0};
+
+}  // namespace
+
 void CompactString::retain() const noexcept {
-    if (block_ && block_ != emptyBlock())
-        block_->refs.fetch_add(1, std::memory_order_relaxed);
+    if (word_ & kInSlab) {
+        slabOf(slabString())->refs.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    if (word_ && block() != emptyBlock())
+        const_cast<Block*>(block())->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CompactString::release() noexcept {
-    if (!block_ || block_ == emptyBlock())
+    if (word_ & kInSlab) {
+        releaseSlab(slabOf(slabString()));
         return;
-    if (block_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        block_->~Block();
-        ::operator delete(block_);
     }
+    if (!word_ || block() == emptyBlock())
+        return;
+    Block* b = reinterpret_cast<Block*>(word_);
+    if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~Block();
+        ::operator delete(b);
+    }
+}
+
+void CompactString::releaseSlab(Slab* slab) noexcept {
+    if (slab->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        slab->~Slab();
+        ::operator delete(slab);
+        liveSlabCount.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+StringSlabs::~StringSlabs() {
+    if (slab_)
+        CompactString::releaseSlab(slab_);
+}
+
+void StringSlabs::startSlab() {
+    if (slab_)
+        CompactString::releaseSlab(slab_);
+    slab_ = nullptr;
+    void* raw = ::operator new(kSlabBytes);
+    slab_ = new (raw) CompactString::Slab{{1}};
+    liveSlabCount.fetch_add(1, std::memory_order_relaxed);
+    used_ = sizeof(CompactString::Slab);
+}
+
+CompactString StringSlabs::make(std::string_view s) {
+    if (s.empty() || s.size() > kLongestInSlab)
+        return CompactString(s);
+    using SlabString = CompactString::SlabString;
+    // Places in a slab and the lengths of its strings fit the 16-bit fields.
+    static_assert(kSlabBytes <= 65536 && kLongestInSlab < kSlabBytes);
+    static_assert(alignof(SlabString) == 2 && alignof(CompactString::Slab) <= 4);
+    // Each string starts at an even place.
+    const std::size_t need = (sizeof(SlabString) + s.size() + 1 + 1) & ~std::size_t(1);
+    if (!slab_ || kSlabBytes - used_ < need)
+        startSlab();
+    char* at = reinterpret_cast<char*>(slab_) + used_;
+    auto* header = new (at)
+        SlabString{static_cast<std::uint16_t>(s.size()), static_cast<std::uint16_t>(used_)};
+    char* c = reinterpret_cast<char*>(header + 1);
+    std::memcpy(c, s.data(), s.size());
+    c[s.size()] = '\0';
+    used_ += need;
+    slab_->refs.fetch_add(1, std::memory_order_relaxed);
+    CompactString made;
+    made.word_ = reinterpret_cast<std::uintptr_t>(header) | CompactString::kInSlab;
+    return made;
+}
+
+std::size_t StringSlabs::liveSlabs() noexcept {
+    return liveSlabCount.load(std::memory_order_relaxed);
 }
 
 PrefixString PrefixString::prefixOf(const CompactString& text, std::size_t n) {
@@ -97,7 +164,7 @@ CompactString StringPool::intern(std::string_view s) {
         Slot& slot = slots_[i];
         if (!slot.string.has_value()) {
             slot.hash = hash;
-            slot.string = CompactString(s);
+            slot.string = slabs_ ? slabs_->make(s) : CompactString(s);
             ++used_;
             return slot.string;
         }

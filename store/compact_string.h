@@ -1,9 +1,13 @@
 // The strings of stored items, held compactly. A store of years holds tens of thousands of
 // items, each with up to six strings; most are short, and many items share their program
 // name and window caption. CompactString is one pointer: absent (which differs from ""), or
-// an immutable heap block with the length, the characters and a terminating zero, shared by
-// its copies (so a copy costs no allocation and an interned string is held once). A change
+// an immutable block with the length, the characters and a terminating zero, shared by its
+// copies (so a copy costs no allocation and an interned string is held once). A change
 // replaces the block; it never changes a block that another item may hold.
+//
+// A block is either a heap block of its own, or a part of a slab (StringSlabs): the strings
+// read from an index lie one after another in 64 KB slabs, without a heap block's header and
+// rounding each, and a slab goes when the last reference to any of its strings goes.
 //
 // Both types read like std::optional<std::string>: has_value(), a test for presence, * and ->
 // for the characters (a StringRef), value_or(), comparison with strings, std::nullopt and
@@ -100,45 +104,75 @@ public:
     CompactString(const std::string& s) : CompactString(std::string_view(s)) {}
     CompactString(const char* s) : CompactString(std::string_view(s)) {}
     CompactString(const std::optional<std::string>& s);
-    CompactString(const CompactString& o) noexcept : block_(o.block_) { retain(); }
-    CompactString(CompactString&& o) noexcept : block_(o.block_) { o.block_ = nullptr; }
+    CompactString(const CompactString& o) noexcept : word_(o.word_) { retain(); }
+    CompactString(CompactString&& o) noexcept : word_(o.word_) { o.word_ = 0; }
     ~CompactString() { release(); }
     CompactString& operator=(CompactString o) noexcept {
-        std::swap(block_, o.block_);
+        std::swap(word_, o.word_);
         return *this;
     }
 
-    bool has_value() const noexcept { return block_ != nullptr; }
+    bool has_value() const noexcept { return word_ != 0; }
     void reset() noexcept {
         release();
-        block_ = nullptr;
+        word_ = 0;
     }
     // The characters ("" when absent).
     StringRef ref() const noexcept {
-        return block_ ? StringRef({chars(), block_->size}) : StringRef();
+        if (word_ & kInSlab) {
+            const SlabString* s = slabString();
+            return StringRef({reinterpret_cast<const char*>(s + 1), s->size});
+        }
+        return word_ ? StringRef({reinterpret_cast<const char*>(block() + 1), block()->size})
+                     : StringRef();
     }
     std::string_view view() const noexcept { return ref(); }
     // The characters followed by a zero byte ("" when absent); valid while this string is
     // not changed.
-    const char* c_str() const noexcept { return block_ ? chars() : ""; }
+    const char* c_str() const noexcept { return word_ ? ref().data() : ""; }
     // Whether both hold the very same block (an interned string).
-    bool sharesBlockWith(const CompactString& o) const noexcept { return block_ == o.block_; }
+    bool sharesBlockWith(const CompactString& o) const noexcept { return word_ == o.word_; }
+    // Whether the characters lie in a slab (see StringSlabs).
+    bool inSlab() const noexcept { return (word_ & kInSlab) != 0; }
 
     friend bool operator==(const CompactString& a, const CompactString& b) noexcept {
-        return a.block_ == b.block_ || (a.has_value() && b.has_value() && a.ref() == b.ref());
+        return a.word_ == b.word_ || (a.has_value() && b.has_value() && a.ref() == b.ref());
     }
 
 private:
+    friend class StringSlabs;
+    // A block of its own: the references to it, the length, then the characters.
     struct Block {
         std::atomic<std::uint32_t> refs;
         std::uint32_t size;
     };
-    const char* chars() const noexcept { return reinterpret_cast<const char*>(block_ + 1); }
+    // A string in a slab: the length and the distance from the slab's start, then the
+    // characters. The slab counts the references to all of its strings.
+    struct SlabString {
+        std::uint16_t size;
+        std::uint16_t offset;
+    };
+    struct Slab {
+        std::atomic<std::uint32_t> refs;
+    };
+    // word_ is the address of a Block, or of a SlabString with this bit set (a SlabString
+    // lies at an even address, a Block at a multiple of 8), or 0 for an absent string.
+    static constexpr std::uintptr_t kInSlab = 1;
+
+    const Block* block() const noexcept { return reinterpret_cast<const Block*>(word_); }
+    const SlabString* slabString() const noexcept {
+        return reinterpret_cast<const SlabString*>(word_ & ~kInSlab);
+    }
+    static Slab* slabOf(const SlabString* s) noexcept {
+        return reinterpret_cast<Slab*>(
+            const_cast<char*>(reinterpret_cast<const char*>(s) - s->offset));
+    }
     void retain() const noexcept;
     void release() noexcept;
     static Block* emptyBlock() noexcept;
+    static void releaseSlab(Slab* slab) noexcept;
 
-    Block* block_ = nullptr;
+    std::uintptr_t word_ = 0;
 };
 
 // A string that is often the first bytes of another item string (a text's preview is the
@@ -184,11 +218,40 @@ private:
 std::ostream& operator<<(std::ostream& out, const CompactString& s);
 std::ostream& operator<<(std::ostream& out, const PrefixString& s);
 
+// Makes the strings read from an index, in slabs: each string takes its length, its place
+// in the slab, the characters and a zero, packed one after another. A slab is freed when the
+// last reference to any of its strings goes (and this maker has moved on or gone); strings
+// made later elsewhere keep blocks of their own. Long strings get blocks of their own too.
+// One thread makes strings through one StringSlabs; the strings may go anywhere after.
+class StringSlabs {
+public:
+    static constexpr std::size_t kSlabBytes = 64 * 1024;
+    // Longer strings get a block of their own.
+    static constexpr std::size_t kLongestInSlab = 4096;
+
+    StringSlabs() = default;
+    ~StringSlabs();
+    StringSlabs(const StringSlabs&) = delete;
+    StringSlabs& operator=(const StringSlabs&) = delete;
+
+    CompactString make(std::string_view s);
+
+    // The slabs in memory now, of every maker (for tests and figures).
+    static std::size_t liveSlabs() noexcept;
+
+private:
+    void startSlab();
+    CompactString::Slab* slab_ = nullptr;  // the slab being filled; holds one reference
+    std::size_t used_ = 0;                 // its bytes in use
+};
+
 // Gives equal strings one block while a store is read: the program names, captions and
 // format names that many items share. An open-addressing table of the blocks with their
-// hashes, in one array: a lookup touches one slot and, on a match, one block.
+// hashes, in one array: a lookup touches one slot and, on a match, one block. New strings
+// go into slabs when slabs are given.
 class StringPool {
 public:
+    explicit StringPool(StringSlabs* slabs = nullptr) : slabs_(slabs) {}
     CompactString intern(std::string_view s);
 
 private:
@@ -199,6 +262,7 @@ private:
     void grow();
     std::vector<Slot> slots_;  // a power of two in size, at most half full
     std::size_t used_ = 0;
+    StringSlabs* slabs_;
 };
 
 }  // namespace corvanta

@@ -53,11 +53,35 @@ public:
     virtual void truncate() = 0;
 };
 
+// A file's whole content, held for reading it through once (the index at start-up).
+class FileContent {
+public:
+    virtual ~FileContent() = default;
+    virtual const std::uint8_t* data() const = 0;
+    virtual std::size_t size() const = 0;
+};
+
+// FileContent over bytes read into memory.
+class ReadFileContent : public FileContent {
+public:
+    explicit ReadFileContent(Bytes bytes) : bytes_(std::move(bytes)) {}
+    const std::uint8_t* data() const override { return bytes_.data(); }
+    std::size_t size() const override { return bytes_.size(); }
+
+private:
+    Bytes bytes_;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // Whole content; throws "Cannot open file %s".
     virtual Bytes readFile(const std::string& path) = 0;
+    // The same content for one pass of reading. An adapter may show the file's own pages
+    // instead of a copy (no buffer to clear and fill); this one reads the file.
+    virtual std::unique_ptr<FileContent> readWholeFile(const std::string& path) {
+        return std::make_unique<ReadFileContent>(readFile(path));
+    }
     // At most maxBytes from the start of the file; throws "Cannot open file %s".
     virtual Bytes readFilePrefix(const std::string& path, std::size_t maxBytes) = 0;
     // Creates or replaces the file (owner-only); throws "Cannot create file %s".

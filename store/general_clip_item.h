@@ -32,11 +32,11 @@ public:
     // The first maxBytes of that data at most; only they are read from the file.
     Bytes ReadDataPrefix(std::size_t maxBytes) const;
 
-    std::uint16_t generalReserved = 0;
     CompactString FileName;
     std::optional<Bytes> Data;
-    std::uint16_t FormatId = 0;
     CompactString FormatName;
+    std::uint16_t generalReserved = 0;
+    std::uint16_t FormatId = 0;
 
 private:
     TGeneralClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,

@@ -165,12 +165,16 @@ Bytes writeIndex(const ClipStore& store) {
     return out.take();
 }
 
-std::optional<FileDamage> readIndex(StoreEnv& env, const Bytes& file, ClipStore& store) {
+std::optional<FileDamage> readIndex(StoreEnv& env, const std::uint8_t* data, std::size_t size,
+                                    ClipStore& store) {
     for (int p = 0; p < kPageCount; ++p)
         store.page(p).clear();
-    ByteReader in(file);
-    // Program names, captions and format names repeat across items: each is held once.
-    StringPool pool;
+    ByteReader in(data, size);
+    // The items' strings lie packed in slabs. Program names, captions and format names
+    // repeat across items: each is held once.
+    StringSlabs slabs;
+    StringPool pool(&slabs);
+    in.useSlabs(&slabs);
     in.sharePool(&pool);
     std::optional<FileDamage> damage;
     try {

@@ -41,10 +41,11 @@ public:
     bool LoadPicture();
     void FreePicture() { picture.reset(); }
 
-    std::uint16_t pictureReserved = 0;
-    std::unique_ptr<Picture> picture;
+    // The one-byte fields first: they take the room left at the end of the base class.
     PictureKind Kind = PictureKind::Bitmap;  // PictureKind
     bool LoadFailed = false;                 // never stored
+    std::uint16_t pictureReserved = 0;
+    std::unique_ptr<Picture> picture;
     CompactString FileName;
 
 private:

@@ -75,11 +75,12 @@ public:
     void UpdatePreview();
     bool ContainsText(std::string_view search, const SearchOptions& options);
 
-    std::uint16_t textReserved = 0;
     CompactString TextData;
     CompactString FileName;
-    // Most previews are the start of TextData and share its block.
-    PrefixString Preview;
+    // Most previews are the start of TextData and share its block. The reserved word
+    // after it takes the room left behind its length.
+    [[no_unique_address]] PrefixString Preview;
+    std::uint16_t textReserved = 0;
 
 private:
     TTextClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,

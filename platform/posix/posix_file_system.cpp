@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -101,6 +102,47 @@ Bytes readAtMost(const std::string& path, std::size_t maxBytes) {
 
 Bytes PosixFileSystem::readFile(const std::string& path) {
     return readAtMost(path, std::numeric_limits<std::size_t>::max());
+}
+
+namespace {
+
+class MappedFileContent : public FileContent {
+public:
+    MappedFileContent(void* pages, std::size_t size) : pages_(pages), size_(size) {}
+    ~MappedFileContent() override { ::munmap(pages_, size_); }
+    MappedFileContent(const MappedFileContent&) = delete;
+    MappedFileContent& operator=(const MappedFileContent&) = delete;
+    const std::uint8_t* data() const override { return static_cast<std::uint8_t*>(pages_); }
+    std::size_t size() const override { return size_; }
+
+private:
+    void* pages_;
+    std::size_t size_;
+};
+
+// Below this a read costs no more than a mapping.
+constexpr std::size_t kMapFrom = 256 * 1024;
+
+}  // namespace
+
+std::unique_ptr<FileContent> PosixFileSystem::readWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError("Cannot open file " + path, systemText(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+        static_cast<std::uintmax_t>(st.st_size) >= kMapFrom &&
+        static_cast<std::uintmax_t>(st.st_size) < std::numeric_limits<std::size_t>::max() / 2) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        ::close(fd);
+        if (pages != MAP_FAILED)
+            return std::make_unique<MappedFileContent>(pages, size);
+    } else {
+        ::close(fd);
+    }
+    // A small file, one that is not a plain file, or one that cannot be mapped: read.
+    return std::make_unique<ReadFileContent>(readFile(path));
 }
 
 Bytes PosixFileSystem::readFilePrefix(const std::string& path, std::size_t maxBytes) {

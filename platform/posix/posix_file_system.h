@@ -11,6 +11,11 @@ namespace corvanta {
 class PosixFileSystem : public FileSystem {
 public:
     Bytes readFile(const std::string& path) override;
+    // A regular file of some size is mapped (read-only, its pages brought in at once), not
+    // copied: a 16 MB index is then there in well under a millisecond, where a read first
+    // has the kernel clear and fault in every page of a fresh buffer. The index files this
+    // is used for are replaced by a rename, never rewritten in place.
+    std::unique_ptr<FileContent> readWholeFile(const std::string& path) override;
     Bytes readFilePrefix(const std::string& path, std::size_t maxBytes) override;
     void writeFile(const std::string& path, const Bytes& data) override;
     bool createNewFile(const std::string& path, const Bytes& data) override;
