@@ -164,7 +164,7 @@ CompactString StringPool::intern(std::string_view s) {
         Slot& slot = slots_[i];
         if (!slot.string.has_value()) {
             slot.hash = hash;
-            slot.string = slabs_ ? slabs_->make(s) : CompactString(s);
+            slot.string = slabs_.make(s);
             ++used_;
             return slot.string;
         }

@@ -247,11 +247,11 @@ private:
 
 // Gives equal strings one block while a store is read: the program names, captions and
 // format names that many items share. An open-addressing table of the blocks with their
-// hashes, in one array: a lookup touches one slot and, on a match, one block. New strings
-// go into slabs when slabs are given.
+// hashes, in one array: a lookup touches one slot and, on a match, one block. The strings
+// lie in slabs of the pool's own, close together, so that the blocks a load keeps comparing
+// with stay in the cache.
 class StringPool {
 public:
-    explicit StringPool(StringSlabs* slabs = nullptr) : slabs_(slabs) {}
     CompactString intern(std::string_view s);
 
 private:
@@ -262,7 +262,7 @@ private:
     void grow();
     std::vector<Slot> slots_;  // a power of two in size, at most half full
     std::size_t used_ = 0;
-    StringSlabs* slabs_;
+    StringSlabs slabs_;
 };
 
 }  // namespace corvanta

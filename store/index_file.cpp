@@ -173,7 +173,7 @@ std::optional<FileDamage> readIndex(StoreEnv& env, const std::uint8_t* data, std
     // The items' strings lie packed in slabs. Program names, captions and format names
     // repeat across items: each is held once.
     StringSlabs slabs;
-    StringPool pool(&slabs);
+    StringPool pool;
     in.useSlabs(&slabs);
     in.sharePool(&pool);
     std::optional<FileDamage> damage;

@@ -165,5 +165,41 @@ TEST(PosixListDirectory, ListsAndExaminesWithoutFollowingLinks) {
     EXPECT_FALSE(files.examine(dir.file("missing")));
 }
 
+class PosixReadWholeFile : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(PosixReadWholeFile, GivesTheFileAsReadFileDoesMappedOrNot) {
+    testing::TempDir dir;
+    const std::string path = dir.file("index");
+    Bytes content(GetParam());
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<std::uint8_t>(i * 131 + i / 4096);
+    PosixFileSystem files;
+    files.writeFile(path, content);
+    const std::unique_ptr<FileContent> whole = files.readWholeFile(path);
+    ASSERT_EQ(whole->size(), content.size());
+    EXPECT_TRUE(std::equal(content.begin(), content.end(), whole->data()));
+    // The file may be replaced under the same name while the content is held.
+    files.writeFileDurably(path, Bytes(10, 0x55));
+    EXPECT_TRUE(std::equal(content.begin(), content.end(), whole->data()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, PosixReadWholeFile,
+                         ::testing::Values(0, 1, 256 * 1024 - 1, 256 * 1024, 3 * 1024 * 1024 + 5),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return "Bytes" + std::to_string(info.param);
+                         });
+
+TEST(PosixReadWholeFileOfNothing, AMissingFileCannotBeOpened) {
+    testing::TempDir dir;
+    PosixFileSystem files;
+    try {
+        files.readWholeFile(dir.file("missing"));
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.message(), "Cannot open file " + dir.file("missing"));
+        EXPECT_FALSE(e.systemText().empty());
+    }
+}
+
 }  // namespace
 }  // namespace corvanta
