@@ -1,6 +1,7 @@
 #include "browser/qt/browser_dialogs_form.h"
 
 #include <exception>
+#include <utility>
 
 #include "browser/item_info.h"
 #include "browser/qt/browser_window.h"
@@ -11,23 +12,50 @@
 namespace corvanta {
 
 void BrowserDialogs::install(Program& program, BrowserUi& browser,
-                             const std::function<void(SecondaryWindow, QWidget*)>& registerWindow,
+                             std::function<void(SecondaryWindow, QWidget*)> registerWindow,
                              std::function<std::string()> xServer) {
     program_ = &program;
     browser_ = &browser;
+    registerWindow_ = std::move(registerWindow);
     xServer_ = std::move(xServer);
     profile_ =
         std::make_unique<ProfileDialog>(program.profiles(), program.state(), program.messages());
-    registerWindow(SecondaryWindow::fProfile, &fProfile);
-    registerWindow(SecondaryWindow::fPrefer, &fPrefer);
-    registerWindow(SecondaryWindow::fPlugIn, &fPlugIn);
-    registerWindow(SecondaryWindow::fInfo, &fInfo);
     BrowserHooks& h = browser.hooks;
     h.bbAppsClick = [this] { bbAppsClick(); };
     h.Preferences1Click = [this] { Preferences1Click(); };
     h.InstallPlugInViewer1Click = [this] { InstallPlugInViewer1Click(); };
     h.bbInfoClick = [this] { bbInfoClick(); };
     h.mAboutClick = [this] { mAboutClick(); };
+}
+
+template <class Form>
+Form& BrowserDialogs::built(std::unique_ptr<Form>& form, std::optional<SecondaryWindow> kind) {
+    if (!form) {
+        form = std::make_unique<Form>();
+        if (kind && registerWindow_)
+            registerWindow_(*kind, form.get());
+    }
+    return *form;
+}
+
+TfProfile& BrowserDialogs::fProfile() {
+    return built(fProfile_, SecondaryWindow::fProfile);
+}
+
+TfPrefer& BrowserDialogs::fPrefer() {
+    return built(fPrefer_, SecondaryWindow::fPrefer);
+}
+
+TfPlugIn& BrowserDialogs::fPlugIn() {
+    return built(fPlugIn_, SecondaryWindow::fPlugIn);
+}
+
+TfInfo& BrowserDialogs::fInfo() {
+    return built(fInfo_, SecondaryWindow::fInfo);
+}
+
+TfAbout& BrowserDialogs::fAbout() {
+    return built(fAbout_, std::nullopt);
 }
 
 void BrowserDialogs::bbAppsClick() {
@@ -44,15 +72,15 @@ void BrowserDialogs::bbAppsClick() {
         }
     }
     ItemHold hold(program_->state().Holds);
-    fProfile.execute(*profile_, source, formats);
+    fProfile().execute(*profile_, source, formats);
 }
 
 void BrowserDialogs::Preferences1Click() {
     if (!program_)
         return;
     ItemHold hold(program_->state().Holds);
-    fPrefer.execute(program_->editableSettings(), program_->messages(),
-                    [this] { program_->WriteSettings(); });
+    fPrefer().execute(program_->editableSettings(), program_->messages(),
+                      [this] { program_->WriteSettings(); });
 }
 
 void BrowserDialogs::InstallPlugInViewer1Click() {
@@ -64,7 +92,7 @@ void BrowserDialogs::InstallPlugInViewer1Click() {
     PlugInInstaller installer(loader, program_->files(), program_->messages(),
                               program_->paths().SettingsFile, program_->paths().ProgramDir);
     ItemHold hold(program_->state().Holds);
-    fPlugIn.execute(installer);
+    fPlugIn().execute(installer);
 }
 
 void BrowserDialogs::bbInfoClick() {
@@ -74,11 +102,11 @@ void BrowserDialogs::bbInfoClick() {
     if (!item)
         return;
     ItemHold hold(program_->state().Holds);
-    fInfo.execute(itemInfoFields(*item, program_->locale()));
+    fInfo().execute(itemInfoFields(*item, program_->locale()));
 }
 
 void BrowserDialogs::mAboutClick() {
-    fAbout.execute(xServer_ ? xServer_() : std::string());
+    fAbout().execute(xServer_ ? xServer_() : std::string());
 }
 
 }  // namespace corvanta

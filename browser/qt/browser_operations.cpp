@@ -27,11 +27,6 @@ void expandFully(QTreeWidgetItem* item) {
 }  // namespace
 
 void BrowserUi::connectOperations() {
-    fNewCat = std::make_unique<TfNewCat>();
-    FindDialog = std::make_unique<TFindDialog>();
-    FindDialog->onFind = [this](const std::string& text, const SearchOptions& options) {
-        FindDialogFind(text, options);
-    };
     platformSaveDialog_ = std::make_unique<QtSaveDialog>();
     platformStarter_ = std::make_unique<DetachedProgramStarter>();
     saveDialog_ = platformSaveDialog_.get();
@@ -52,6 +47,27 @@ void BrowserUi::connectOperations() {
     hooks.bbFindNextClick = [this] { bbFindNextClick(); };
     hooks.bbSaveItemClick = [this] { bbSaveItemClick(); };
     hooks.bbViewClipBoardClick = [this] { bbViewClipBoardClick(); };
+}
+
+TfNewCat& BrowserUi::fNewCat() {
+    if (!newCat_) {
+        newCat_ = std::make_unique<TfNewCat>();
+        if (addSecondary_)
+            addSecondary_(SecondaryWindow::fNewCat, newCat_.get());
+    }
+    return *newCat_;
+}
+
+TFindDialog& BrowserUi::FindDialog() {
+    if (!findDialog_) {
+        findDialog_ = std::make_unique<TFindDialog>();
+        findDialog_->onFind = [this](const std::string& text, const SearchOptions& options) {
+            FindDialogFind(text, options);
+        };
+        if (addSecondary_)
+            addSecondary_(SecondaryWindow::FindDialog, findDialog_.get());
+    }
+    return *findDialog_;
 }
 
 void BrowserUi::useOperations(StoreChanges changes, OwnClipboard clipboard,
@@ -97,13 +113,13 @@ void BrowserUi::categoryDone(const CategoryOutcome& out) {
 }
 
 void BrowserUi::mAddCategoryClick() {
-    if (changes_ && fNewCat)
-        categoryDone(corvanta::mAddCategoryClick(*changes_, views_, *fNewCat));
+    if (changes_)
+        categoryDone(corvanta::mAddCategoryClick(*changes_, views_, fNewCat()));
 }
 
 void BrowserUi::mAddSubCategoryClick() {
-    if (changes_ && fNewCat)
-        categoryDone(corvanta::mAddSubCategoryClick(*changes_, views_, *fNewCat));
+    if (changes_)
+        categoryDone(corvanta::mAddSubCategoryClick(*changes_, views_, fNewCat()));
 }
 
 void BrowserUi::mDeleteCategoryClick() {
@@ -119,8 +135,7 @@ void BrowserUi::mClearCategoryClick(bool allFormats) {
 }
 
 void BrowserUi::bbFindClick() {
-    if (FindDialog)
-        FindDialog->execute();
+    FindDialog().execute();
 }
 
 void BrowserUi::FindDialogFind(const std::string& text, const SearchOptions& options) {

@@ -68,15 +68,14 @@ QString shortHint(const char* hint) {
 
 BrowserUi::BrowserUi(ClipStore& store, StoreEnv& env, MessagePort& messages)
     : store_(store), env_(env), messages_(messages), views_(store) {
-    fQuickView = std::make_unique<TfQuickView>(env.pictures);
     hooks.bbPrintClick = [this] { Print(); };
     hooks.mPrinterSetupClick = [this] { PrinterSetup(); };
     connectOperations();
 }
 
 BrowserUi::~BrowserUi() {
-    if (fQuickView && fQuickView->viewing())
-        fQuickView->hideView();
+    if (quickView_ && quickView_->viewing())
+        quickView_->hideView();
     // The views draw from this object's state: they go with it, and so does the menu.
     if (mainform_) {
         mainform_->removeEventFilter(this);
@@ -677,10 +676,40 @@ void BrowserUi::focusItemView() {
     UpdateCommands();
 }
 
+TfQuickView& BrowserUi::fQuickView() {
+    if (!quickView_) {
+        quickView_ = std::make_unique<TfQuickView>(env_.pictures);
+        if (addSecondary_)
+            addSecondary_(SecondaryWindow::fQuickView, quickView_.get());
+        if (setUpQuickView_)
+            setUpQuickView_(*quickView_);
+    }
+    return *quickView_;
+}
+
+void BrowserUi::setUpQuickView(std::function<void(TfQuickView&)> setUp) {
+    setUpQuickView_ = std::move(setUp);
+    if (quickView_ && setUpQuickView_)
+        setUpQuickView_(*quickView_);
+}
+
+void BrowserUi::useSecondaryWindows(std::function<void(SecondaryWindow, QWidget*)> add) {
+    addSecondary_ = std::move(add);
+    if (!addSecondary_)
+        return;
+    if (quickView_)
+        addSecondary_(SecondaryWindow::fQuickView, quickView_.get());
+    if (newCat_)
+        addSecondary_(SecondaryWindow::fNewCat, newCat_.get());
+    if (findDialog_)
+        addSecondary_(SecondaryWindow::FindDialog, findDialog_.get());
+}
+
 void BrowserUi::beginQuickView(TClipItem* item, QPoint globalPos, int page) {
-    fQuickView->QuickViewItem = item;
+    TfQuickView& view = fQuickView();
+    view.QuickViewItem = item;
     try {
-        fQuickView->showAt(globalPos);
+        view.showAt(globalPos);
     } catch (const FileError& error) {
         reportFileError(error);
     }
@@ -688,8 +717,8 @@ void BrowserUi::beginQuickView(TClipItem* item, QPoint globalPos, int page) {
 }
 
 void BrowserUi::endQuickView() {
-    if (fQuickView->viewing())
-        fQuickView->hideView();
+    if (quickView_ && quickView_->viewing())
+        quickView_->hideView();
 }
 
 void BrowserUi::reportFileError(const FileError& error) {

@@ -33,6 +33,7 @@
 #include "browser/qt/thumbnail_grid_view.h"
 #include "browser/store_changes.h"
 #include "browser/views.h"
+#include "shell/activation.h"
 #include "shell/capture_views.h"
 #include "shell/message_port.h"
 #include "shell/shell_state.h"
@@ -276,10 +277,17 @@ public:
     QComboBox* OtherFormatCombo = nullptr;
     QHeaderView* FormatListHeader = nullptr;
     ClipListView* OthersList = nullptr;
-    std::unique_ptr<TfQuickView> fQuickView;
-    // fNewCat and the find dialog, created with the browser and reused.
-    std::unique_ptr<TfNewCat> fNewCat;
-    std::unique_ptr<TFindDialog> FindDialog;
+    // The quick view popup, fNewCat and the find dialog: each is built at the first call (its
+    // command, or the right button held on an item) and reused after that.
+    TfQuickView& fQuickView();
+    TfNewCat& fNewCat();
+    TFindDialog& FindDialog();
+    // Each of those windows is handed to add as it is built, before it can show (the ones
+    // already built at once): a loss of activation closes them.
+    void useSecondaryWindows(std::function<void(SecondaryWindow, QWidget*)> add);
+    // Runs on the quick view once it is built (at once when it already is), e.g. to give it
+    // its plug-in viewers.
+    void setUpQuickView(std::function<void(TfQuickView&)> setUp);
 
     // Drag and drop in the item views (drag_drop.cpp).
     BrowserDragHandler& dragDrop() { return *dragDrop_; }
@@ -347,6 +355,11 @@ private:
     QPointer<QWidget> central_;
     std::unique_ptr<QPrinter> printer_;
     bool printerChosen_ = false;
+    std::unique_ptr<TfQuickView> quickView_;
+    std::unique_ptr<TfNewCat> newCat_;
+    std::unique_ptr<TFindDialog> findDialog_;
+    std::function<void(SecondaryWindow, QWidget*)> addSecondary_;
+    std::function<void(TfQuickView&)> setUpQuickView_;
     ItemHolds ownHolds_;
     ItemHolds* holds_ = &ownHolds_;
     std::unique_ptr<StoreJournal> journal_;

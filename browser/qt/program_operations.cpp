@@ -1,7 +1,5 @@
 #include "browser/qt/program_operations.h"
 
-#include "browser/qt/find_dialog.h"
-#include "browser/qt/new_category_form.h"
 #include "shell/store_files.h"
 
 namespace corvanta {
@@ -30,9 +28,7 @@ private:
 
 }  // namespace
 
-void connectProgramOperations(
-    BrowserUi& browser, Program& program, StoreEnv& env,
-    const std::function<void(SecondaryWindow, QWidget*)>& registerSecondaryWindow) {
+void connectProgramOperations(BrowserUi& browser, Program& program, StoreEnv& env) {
     StoreChanges changes{program.store(), program.state(), nullptr,
                          [&program] { program.RebuildShortcutTable(); },
                          [&program, &env] {
@@ -49,10 +45,6 @@ void connectProgramOperations(
     browser.useOperations(std::move(changes),
                           OwnClipboard{program.state(), program.platform(), program.clipboard()},
                           std::make_unique<ProgramJournal>(program));
-    if (registerSecondaryWindow) {
-        registerSecondaryWindow(SecondaryWindow::fNewCat, browser.fNewCat.get());
-        registerSecondaryWindow(SecondaryWindow::FindDialog, browser.FindDialog.get());
-    }
 }
 
 }  // namespace corvanta

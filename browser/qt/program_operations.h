@@ -3,18 +3,11 @@
 // each change), its shortcut table, a full save of its index, and its clipboard.
 #pragma once
 
-#include <QWidget>
-
-#include <functional>
-
 #include "browser/qt/browser_window.h"
 #include "shell/program.h"
 
 namespace corvanta {
 
-// Also registers fNewCat and the find dialog as windows that a loss of activation closes.
-void connectProgramOperations(
-    BrowserUi& browser, Program& program, StoreEnv& env,
-    const std::function<void(SecondaryWindow, QWidget*)>& registerSecondaryWindow);
+void connectProgramOperations(BrowserUi& browser, Program& program, StoreEnv& env);
 
 }  // namespace corvanta

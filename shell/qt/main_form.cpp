@@ -33,7 +33,6 @@ TMainform::TMainform(X11Shell& x11) : x11_(x11) {
     QToolTip::setPalette(tips);
     qApp->installEventFilter(this);
     qApp->installNativeEventFilter(&focusWatch_);
-    registerSecondaryWindow(SecondaryWindow::fNickname, &fNickname);
 }
 
 TMainform::~TMainform() {
@@ -61,8 +60,8 @@ void TMainform::connectBrowser() {
     h.bbPasteAllToAppClick = [this] { bbPasteAllToAppClick(PasteSender::bbPasteAllToApp); };
     h.bbPasteOnlyClick = [this] { bbPasteAllToAppClick(PasteSender::bbPasteOnly); };
     h.bbNicknameClick = [this] { bbNicknameClick(); };
-    if (browser_->fQuickView)
-        registerSecondaryWindow(SecondaryWindow::fQuickView, browser_->fQuickView.get());
+    browser_->useSecondaryWindows(
+        [this](SecondaryWindow kind, QWidget* window) { registerSecondaryWindow(kind, window); });
     h.TerminateCorvanta1Click = [this] { requestClose(); };
     auto help = [this]() -> HelpWindow& {
         if (!help_)
@@ -148,32 +147,19 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
         if (program_)
             program_->bbZoomClick([this](TClipItem& item) { return editor_->editItem(item); });
     };
-    connectProgramOperations(*browser_, program, env, [this](SecondaryWindow kind, QWidget* w) {
-        registerSecondaryWindow(kind, w);
-    });
+    connectProgramOperations(*browser_, program, env);
     // Plug-in viewers of the quick view, looked up in the settings file and ProgramDir as they
     // are at each quick view.
-    browser_->fQuickView->useViewers(
-        std::make_unique<DlLibraryLoader>(), env.files, *boxes_, [&program] {
+    browser_->setUpQuickView([this, &program, &env](TfQuickView& quickView) {
+        quickView.useViewers(std::make_unique<DlLibraryLoader>(), env.files, *boxes_, [&program] {
             return ViewerPlaces{program.paths().SettingsFile, program.paths().ProgramDir};
         });
+    });
     dialogs_ = std::make_unique<BrowserDialogs>();
     dialogs_->install(
         program, *browser_,
         [this](SecondaryWindow kind, QWidget* window) { registerSecondaryWindow(kind, window); },
         [this] { return x11_.serverVersion(); });
-    multi_.onFormShow = [this] {
-        if (program_)
-            program_->fMultiFormShow();
-    };
-    multi_.onFormHide = [this] {
-        if (flashOn_) {
-            flashOn_ = false;
-            x11_.setUrgent(static_cast<std::uint32_t>(multi_.winId()), false);
-        }
-        if (program_)
-            program_->fMultiFormHide();
-    };
     // The application's deactivation event runs HideOnDeactivate; a help popup puts it aside
     // while it shows.
     ContextHelp::instance().deactivation().handler = [this] {
@@ -267,9 +253,47 @@ void TMainform::focusWhenExposed() {
     focusPending_ = !focused;
 }
 
+TfNickname& TMainform::fNickname() {
+    if (!nickname_) {
+        nickname_ = std::make_unique<TfNickname>();
+        registerSecondaryWindow(SecondaryWindow::fNickname, nickname_.get());
+    }
+    return *nickname_;
+}
+
+TipDialog& TMainform::tips() {
+    if (!tips_)
+        tips_ = std::make_unique<TipDialog>();
+    return *tips_;
+}
+
+TfMulti& TMainform::multi() {
+    if (!multi_) {
+        multi_ = std::make_unique<TfMulti>();
+        multi_->onFormShow = [this] {
+            if (program_)
+                program_->fMultiFormShow();
+        };
+        multi_->onFormHide = [this] {
+            if (flashOn_) {
+                flashOn_ = false;
+                x11_.setUrgent(static_cast<std::uint32_t>(multi_->winId()), false);
+            }
+            if (program_)
+                program_->fMultiFormHide();
+        };
+    }
+    return *multi_;
+}
+
+void TMainform::hideMultiWindow() {
+    if (multi_)
+        multi_->hide();
+}
+
 void TMainform::flashMultiWindow() {
     flashOn_ = !flashOn_;
-    x11_.setUrgent(static_cast<std::uint32_t>(multi_.winId()), flashOn_);
+    x11_.setUrgent(static_cast<std::uint32_t>(multi().winId()), flashOn_);
 }
 
 void TMainform::showEvent(QShowEvent* event) {
@@ -377,7 +401,7 @@ void TMainform::bbPasteAllToAppClick(PasteSender sender) {
 
 void TMainform::bbNicknameClick() {
     if (program_)
-        program_->bbNicknameClick(fNickname);
+        program_->bbNicknameClick(fNickname());
 }
 
 bool TMainform::eventFilter(QObject* watched, QEvent* event) {

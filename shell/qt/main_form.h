@@ -56,12 +56,12 @@ public:
     void activateMainWindow() override;
     void raiseMainWindow() override { raise(); }
     void hideMainWindow() override { hide(); }
-    bool runTipDialog(bool showAtStartup) override { return tips_.execute(showAtStartup); }
-    void showMultiWindow() override { multi_.show(); }
-    void hideMultiWindow() override { multi_.hide(); }
-    bool multiWindowVisible() override { return multi_.isVisible(); }
-    int multiWindowWidth() override { return multi_.frameGeometry().width(); }
-    void placeMultiWindow(int left, int top) override { multi_.placeFrame(left, top); }
+    bool runTipDialog(bool showAtStartup) override { return tips().execute(showAtStartup); }
+    void showMultiWindow() override { multi().show(); }
+    void hideMultiWindow() override;
+    bool multiWindowVisible() override { return multi_ && multi_->isVisible(); }
+    int multiWindowWidth() override { return multi().frameGeometry().width(); }
+    void placeMultiWindow(int left, int top) override { multi().placeFrame(left, top); }
     void flashMultiWindow() override;
 
     // ActivationUi: the browser's views, and the secondary windows registered here.
@@ -77,8 +77,13 @@ public:
     // A window that a loss of activation closes (each dialog is registered once).
     void registerSecondaryWindow(SecondaryWindow kind, QWidget* window);
 
-    // fNickname, created with the window and reused.
-    TfNickname fNickname;
+    // The secondary windows of the main window, each built at the first call (the first time
+    // it is needed) and reused after that: fNickname, the tips and the MultiCapture window.
+    // The browser's, the editor's and the dialogs' windows are built the same way by their
+    // owners.
+    TfNickname& fNickname();
+    TipDialog& tips();
+    TfMulti& multi();
 
     // CaptureViews: a capture refreshes the browser's views.
     void repaintMetafileGrid() override;
@@ -102,8 +107,9 @@ private:
     X11Shell& x11_;
     PasteKeys* focus_ = nullptr;
     Program* program_ = nullptr;
-    TfMulti multi_;
-    TipDialog tips_;
+    std::unique_ptr<TfNickname> nickname_;
+    std::unique_ptr<TfMulti> multi_;
+    std::unique_ptr<TipDialog> tips_;
     std::map<SecondaryWindow, QPointer<QWidget>> secondary_;
     std::unique_ptr<HoldingMessages> boxes_;
     std::unique_ptr<BrowserUi> browser_;

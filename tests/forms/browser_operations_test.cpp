@@ -162,9 +162,9 @@ private slots:
         BrowserUi& ui = *f.ui;
         ui.TextOutLine->itemOfNode(work)->setExpanded(false);
         ui.mFind->trigger();
-        QVERIFY(ui.FindDialog->isVisible());
-        QTest::keyClicks(ui.FindDialog->FindText, QStringLiteral("needle"));
-        ui.FindDialog->FindButton->click();
+        QVERIFY(ui.FindDialog().isVisible());
+        QTest::keyClicks(ui.FindDialog().FindText, QStringLiteral("needle"));
+        ui.FindDialog().FindButton->click();
         QVERIFY(f.messages.shown.empty());
         QCOMPARE(ui.TextOutLine->selectedNode(), deep);
         QVERIFY(ui.TextOutLine->itemOfNode(work)->isExpanded());

@@ -39,7 +39,7 @@ private slots:
         f->addText(1, text);
         f->show();
         BrowserUi& ui = *f->ui;
-        TfQuickView& popup = *ui.fQuickView;
+        TfQuickView& popup = ui.fQuickView();
         QVERIFY(!ui.bbDelete->isEnabled());
         QTest::mousePress(ui.TextList->viewport(), Qt::RightButton, {}, rowCentre(*ui.TextList, 1));
         QVERIFY(popup.isVisible());
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(ui.TextList->selectedRow(), 0);
         const QPoint below = rowCentre(*ui.TextList, 0) + QPoint(0, 5 * kListRowHeight);
         QTest::mousePress(ui.TextList->viewport(), Qt::RightButton, {}, below);
-        QVERIFY(!ui.fQuickView->isVisible());
+        QVERIFY(!ui.fQuickView().isVisible());
         QCOMPARE(ui.TextList->selectedRow(), -1);
         QCOMPARE(ui.SelectedItem(), nullptr);
         QTest::mouseRelease(ui.TextList->viewport(), Qt::RightButton, {}, below);
@@ -80,7 +80,7 @@ private slots:
         const QPoint at = ui.BitMapGrid->cellRect({0, 0}).center();
         ui.BitMapGrid->focusCell({1, 1});
         QTest::mousePress(ui.BitMapGrid->viewport(), Qt::RightButton, {}, at);
-        TfQuickView& popup = *ui.fQuickView;
+        TfQuickView& popup = ui.fQuickView();
         QVERIFY(popup.isVisible());
         QCOMPARE(popup.Tablet->size(), QSize(40, 30));
         QCOMPARE(popup.size(), QSize(56, 46));
@@ -103,7 +103,7 @@ private slots:
         f->setPage(BitmapsPage);
         const QPoint at = ui.BitMapGrid->cellRect({0, 0}).center();
         QTest::mousePress(ui.BitMapGrid->viewport(), Qt::RightButton, {}, at);
-        QVERIFY(!ui.fQuickView->isVisible());
+        QVERIFY(!ui.fQuickView().isVisible());
         QTest::mouseRelease(ui.BitMapGrid->viewport(), Qt::RightButton, {}, at);
         QTRY_COMPARE(f->messages.shown.size(), std::size_t{1});
         QCOMPARE(f->messages.shown[0].text, "Cannot open file " + *item->FileName);
@@ -118,7 +118,7 @@ private slots:
         f->setPage(OthersPage);
         QTest::mousePress(ui.OthersList->viewport(), Qt::RightButton, {},
                           rowCentre(*ui.OthersList, 0));
-        TfQuickView& popup = *ui.fQuickView;
+        TfQuickView& popup = ui.fQuickView();
         QVERIFY(popup.isVisible());
         const std::vector<std::string> lines = BuildHexDump(*item);
         QCOMPARE(lines.size(), std::size_t{2});
@@ -142,16 +142,16 @@ private slots:
         f->show();
         BrowserUi& ui = *f->ui;
         std::vector<std::string> calls;
-        ui.fQuickView->startViewer = [&](TGeneralClipItem& item) {
+        ui.fQuickView().startViewer = [&](TGeneralClipItem& item) {
             calls.push_back(item.GetTypeName());
             return &item == wave;
         };
-        ui.fQuickView->stopViewer = [&] { calls.push_back("stop"); };
+        ui.fQuickView().stopViewer = [&] { calls.push_back("stop"); };
         f->setPage(OthersPage);
         QTest::mousePress(ui.OthersList->viewport(), Qt::RightButton, {},
                           rowCentre(*ui.OthersList, 0));
-        QVERIFY(!ui.fQuickView->isVisible());
-        QCOMPARE(ui.fQuickView->quickViewControl(), nullptr);
+        QVERIFY(!ui.fQuickView().isVisible());
+        QCOMPARE(ui.fQuickView().quickViewControl(), nullptr);
         QTest::mouseRelease(ui.OthersList->viewport(), Qt::RightButton, {},
                             rowCentre(*ui.OthersList, 0));
         QCOMPARE(calls, (std::vector<std::string>{"Riff Wave Format", "stop"}));
@@ -160,7 +160,7 @@ private slots:
     void popupStaysOnTheScreen() {
         f->addText(1, "near the corner");
         f->show();
-        TfQuickView& popup = *f->ui->fQuickView;
+        TfQuickView& popup = f->ui->fQuickView();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         popup.QuickViewItem = &f->store.page(TextPage).node(1).list.item(0);
         popup.showAt(screen.bottomRight() - QPoint(10, 10));
@@ -178,7 +178,7 @@ private slots:
         TPictureClipItem* big =
             f->addBitmap(1, solidImage(screen.width() * 2, screen.height(), Qt::darkGreen));
         f->show();
-        TfQuickView& popup = *f->ui->fQuickView;
+        TfQuickView& popup = f->ui->fQuickView();
         popup.QuickViewItem = big;
         popup.showAt(screen.topLeft() + QPoint(50, 50));
         const QRect placed = popup.geometry();
@@ -198,7 +198,7 @@ private slots:
     void shadowDarkensEveryOtherPixelOfTheMargin() {
         f->addText(1, "shadow");
         f->show();
-        TfQuickView& popup = *f->ui->fQuickView;
+        TfQuickView& popup = f->ui->fQuickView();
         popup.QuickViewItem = &f->store.page(TextPage).node(1).list.item(0);
         popup.showAt(QPoint(100, 100));
         const QImage image = BrowserFixture::render(popup);

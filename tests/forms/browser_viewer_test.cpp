@@ -57,7 +57,7 @@ private slots:
         log = fs::path(f->dir.path()) / "viewer.log";
         qputenv("CORVANTA_TEST_VIEWER_LOG", QByteArray::fromStdString(log.string()));
         f->messages.whileOpen = [this](const testing::ScriptedMessages::Shown&) {
-            popupShownUnderBox = f->ui->fQuickView->isVisible();
+            popupShownUnderBox = f->ui->fQuickView().isVisible();
         };
     }
     void cleanup() {
@@ -78,7 +78,7 @@ private slots:
         fs::copy_file(library, programDir / "corvanta_test_viewer.so");
         f->show();
         BrowserUi& ui = *f->ui;
-        TfQuickView& popup = *ui.fQuickView;
+        TfQuickView& popup = ui.fQuickView();
         useViewers();
         f->setPage(OthersPage);
         ClipListView& list = *ui.OthersList;
@@ -128,7 +128,7 @@ private slots:
         writeSettings("[Extensions Default]\nPrivate Ink=" + value.toStdString() + "\n");
         f->show();
         BrowserUi& ui = *f->ui;
-        TfQuickView& popup = *ui.fQuickView;
+        TfQuickView& popup = ui.fQuickView();
         useViewers();
         f->setPage(OthersPage);
         ClipListView& list = *ui.OthersList;
@@ -161,7 +161,7 @@ private slots:
         f->setPage(OthersPage);
         ClipListView& list = *ui.OthersList;
         QTest::mousePress(list.viewport(), Qt::RightButton, {}, firstRow(list));
-        QVERIFY(!ui.fQuickView->isVisible());
+        QVERIFY(!ui.fQuickView().isVisible());
         // Loaded, never called, unloaded again.
         QCOMPARE(readAll(log), std::string("load\nunload\n"));
         QTest::mouseRelease(list.viewport(), Qt::RightButton, {}, firstRow(list));
@@ -173,7 +173,7 @@ private slots:
 
 private:
     void useViewers() {
-        f->ui->fQuickView->useViewers(
+        f->ui->fQuickView().useViewers(
             std::make_unique<DlLibraryLoader>(), f->files, f->messages, [this] {
                 return ViewerPlaces{settingsFile(), programDir.string() + "/"};
             });

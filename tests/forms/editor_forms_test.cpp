@@ -1,5 +1,6 @@
 // The text editor and the template dialogs on the offscreen platform: editing a text item,
-// the editor's commands, the insertion dialog's refusals and the entry dialog's Enter.
+// the editor's commands, the insertion dialog's refusals and the entry dialog's Enter; the
+// windows as the program owns them, built when they are first needed.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -10,8 +11,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <string>
 
+#include "editor/qt/editor_forms.h"
 #include "editor/qt/template_entry_form.h"
 #include "editor/qt/template_form.h"
 #include "editor/qt/zoom_text_form.h"
@@ -304,6 +307,92 @@ private slots:
         QCOMPARE(zoom->bbFlow->toolTip(), QStringLiteral("Flow Text (remove line ends)"));
         QVERIFY(zoom->bbHelp->isEnabled());
         QVERIFY(templ->SpeedButton1->isEnabled());
+    }
+
+    // The program's editor windows: none is built before it is needed, so none is told to the
+    // loss-of-activation handling; each is told once, before it shows, and kept.
+    void theProgramsWindowsAreBuiltWhenFirstNeededAndToldBeforeTheyShow() {
+        TestEnv t;
+        ShellState state;
+        std::map<SecondaryWindow, QWidget*> told;
+        int tellings = 0;
+        EditorForms forms(t.env, messages, state, [&](SecondaryWindow kind, QWidget* window) {
+            told[kind] = window;
+            ++tellings;
+        });
+        QVERIFY(t.env.textExpansion);
+        QCOMPARE(tellings, 0);
+
+        // Built-in fields are filled in without asking the user: no dialog is built.
+        auto dated = textItem(t, "Year " + F("LongYear"));
+        const std::string datedSource = "Year " + F("LongYear");
+        QVERIFY(t.env.textExpansion->expand(*dated, datedSource));
+        QCOMPARE(tellings, 0);
+
+        // A field of the user's builds the entry dialog, told before it shows, which holds the
+        // items while it is open.
+        auto letter = textItem(t, "Dear " + F("Name"));
+        const std::string source = "Dear " + F("Name");
+        QWidget* toldWhileOpen = nullptr;
+        QWidget* shown = nullptr;
+        bool held = false;
+        auto answer = [&](const char* value) {
+            whenOpen([&, value] {
+                QWidget* modal = QApplication::activeModalWidget();
+                shown = modal;
+                toldWhileOpen =
+                    told.count(SecondaryWindow::fTEntry) ? told[SecondaryWindow::fTEntry] : nullptr;
+                held = state.Holds.active();
+                auto* entry = dynamic_cast<TfTEntry*>(modal);
+                QVERIFY(entry);
+                QTest::keyClicks(entry->valueEditor(0), value);
+                entry->bOK->click();
+            });
+        };
+        answer("Ann");
+        std::optional<std::string> text = t.env.textExpansion->expand(*letter, source);
+        QVERIFY(text);
+        QCOMPARE(QString::fromStdString(*text), QStringLiteral("Dear Ann"));
+        QVERIFY(shown);
+        QCOMPARE(toldWhileOpen, shown);
+        QCOMPARE(shown->objectName(), QStringLiteral("fTEntry"));
+        QVERIFY(held);
+        QVERIFY(!state.Holds.active());
+        QCOMPARE(tellings, 1);
+
+        // The next paste asks through the same dialog.
+        QWidget* first = shown;
+        answer("Bob");
+        text = t.env.textExpansion->expand(*letter, source);
+        QVERIFY(text);
+        QCOMPARE(QString::fromStdString(*text), QStringLiteral("Dear Bob"));
+        QCOMPARE(shown, first);
+        QCOMPARE(tellings, 1);
+
+        // Edit builds the editor with its template, find and replace dialogs, all told before
+        // the editor shows.
+        auto note = textItem(t, "note");
+        std::vector<SecondaryWindow> toldBeforeShown;
+        whenOpen([&] {
+            for (const auto& [kind, window] : told)
+                toldBeforeShown.push_back(kind);
+            shown = QApplication::activeModalWidget();
+            forms.zoomText().bbCancel->click();
+        });
+        QVERIFY(!forms.editItem(*note));
+        QCOMPARE(shown, &forms.zoomText());
+        QCOMPARE(shown->objectName(), QStringLiteral("fZoomText"));
+        const std::vector<SecondaryWindow> all = {
+            SecondaryWindow::fTemplate, SecondaryWindow::fTEntry, SecondaryWindow::ZoomFindDialog,
+            SecondaryWindow::ZoomReplaceDialog, SecondaryWindow::fZoomText};
+        for (SecondaryWindow kind : all)
+            QVERIFY(std::find(toldBeforeShown.begin(), toldBeforeShown.end(), kind) !=
+                    toldBeforeShown.end());
+        QCOMPARE(told[SecondaryWindow::fZoomText], &forms.zoomText());
+        QCOMPARE(told[SecondaryWindow::fTemplate], &forms.templateForm());
+        QCOMPARE(told[SecondaryWindow::ZoomFindDialog], forms.zoomText().FindDialog);
+        QCOMPARE(told[SecondaryWindow::ZoomReplaceDialog], forms.zoomText().ReplaceDialog);
+        QCOMPARE(tellings, 5);
     }
 
 private:
