@@ -106,7 +106,7 @@ bool BrowserDragDrop::reorder(StoreChanges& changes, const TClipItem* target) {
         return false;
     const auto a = static_cast<std::size_t>(from);
     const auto b = static_cast<std::size_t>(to);
-    const std::optional<std::string> label = list.entries()[a].label;
+    const std::optional<std::string> label = list.insertedLabel(a);
     // The journal's replay keeps the item file of an item that is taken out and put back.
     if (changes.journal)
         changes.journal->itemRemoved(page_, node_, item_->ItemNumber);

@@ -27,30 +27,47 @@ std::unique_ptr<TClipItem> LoadEntryItem(StoreEnv& env, ByteReader& in) {
     }
 }
 
+const CompactString* TClipStringList::labelOf(const TClipItem* item) const {
+    if (labels_.empty())
+        return nullptr;
+    const auto it = labels_.find(item);
+    return it == labels_.end() ? nullptr : &it->second;
+}
+
+void TClipStringList::forgetLabel(const TClipItem* item) {
+    if (!labels_.empty())
+        labels_.erase(item);
+}
+
 void TClipStringList::insert(std::size_t index, std::string label,
                              std::unique_ptr<TClipItem> item) {
-    index = std::min(index, entries_.size());
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index),
-                    ClipEntry{CompactString(label), std::move(item)});
+    const TClipItem* key = item.get();
+    insert(index, std::move(item));
+    labels_.insert_or_assign(key, CompactString(label));
 }
 
 void TClipStringList::insert(std::size_t index, std::unique_ptr<TClipItem> item) {
+    forgetLabel(item.get());
     index = std::min(index, entries_.size());
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index),
-                    ClipEntry{CompactString(), std::move(item)});
+                    ClipEntry{std::move(item)});
 }
 
 void TClipStringList::append(std::string label, std::unique_ptr<TClipItem> item) {
-    entries_.push_back(ClipEntry{CompactString(label), std::move(item)});
+    const TClipItem* key = item.get();
+    append(std::move(item));
+    labels_.insert_or_assign(key, CompactString(label));
 }
 
 void TClipStringList::append(std::unique_ptr<TClipItem> item) {
-    entries_.push_back(ClipEntry{CompactString(), std::move(item)});
+    forgetLabel(item.get());
+    entries_.push_back(ClipEntry{std::move(item)});
 }
 
 std::unique_ptr<TClipItem> TClipStringList::take(std::size_t index) {
     std::unique_ptr<TClipItem> item = std::move(entries_.at(index).item);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    forgetLabel(item.get());
     return item;
 }
 
@@ -108,6 +125,7 @@ std::vector<std::unique_ptr<TClipItem>> TClipStringList::takeSurplus(
             ++to;
             continue;
         }
+        forgetLabel(entries_[from].item.get());
         taken.push_back(std::move(entries_[from].item));
     }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(to), entries_.end());

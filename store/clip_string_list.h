@@ -4,17 +4,19 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "store/clip_item.h"
 
 namespace corvanta {
 
+// One entry of a list: its item. The label an entry was inserted under is kept by the list
+// apart (few entries have one: a loaded entry has none and reads as its item's display
+// name), so an entry is one pointer.
 struct ClipEntry {
-    // The label an entry was inserted under; a loaded entry has none and reads as its
-    // item's display name.
-    CompactString label;
     std::unique_ptr<TClipItem> item;
 };
 
@@ -48,8 +50,14 @@ public:
     bool empty() const { return entries_.empty(); }
     TClipItem& item(std::size_t i) const { return *entries_.at(i).item; }
     std::string label(std::size_t i) const {
-        const ClipEntry& e = entries_.at(i);
-        return e.label ? e.label->str() : e.item->GetDisplayName();
+        const TClipItem& it = item(i);
+        const CompactString* given = labelOf(&it);
+        return given ? std::string(given->view()) : it.GetDisplayName();
+    }
+    // The label entry i was inserted under; none for an entry inserted without one.
+    std::optional<std::string> insertedLabel(std::size_t i) const {
+        const CompactString* given = labelOf(&item(i));
+        return given ? std::optional<std::string>(std::string(given->view())) : std::nullopt;
     }
     const std::vector<ClipEntry>& entries() const { return entries_; }
 
@@ -89,7 +97,12 @@ public:
     std::uint16_t reserved = 0;
 
 private:
+    const CompactString* labelOf(const TClipItem* item) const;
+    void forgetLabel(const TClipItem* item);
+
     std::vector<ClipEntry> entries_;
+    // The labels entries were inserted under, by item.
+    std::unordered_map<const TClipItem*, CompactString> labels_;
 };
 
 }  // namespace corvanta

@@ -225,9 +225,7 @@ bool apply(StoreEnv& env, const std::uint8_t* data, std::size_t size, ClipStore&
             }
             // The old item goes without Discard: its file, if any, is the new record's too
             // or was replaced when the change was made.
-            std::optional<std::string> label;
-            if (list.entries()[i].label)
-                label = list.entries()[i].label;
+            const std::optional<std::string> label = list.insertedLabel(i);
             list.take(i);
             if (label)
                 list.insert(i, *label, std::move(item));

@@ -159,6 +159,39 @@ TEST(ClipList, TrimDiscardsTheOldestFromTheEnd) {
     EXPECT_TRUE(list.empty());
 }
 
+TEST(ClipList, ALabelStaysWithItsEntryAndGoesWhenTheEntryLeaves) {
+    TestEnv t;
+    TClipStringList list;
+    list.append(text(t, "plain", 1.0));
+    list.insert(1, "Text", text(t, "labelled", 2.0, 0, 'K'));
+    list.append("General", text(t, "old", 3.0));
+    EXPECT_EQ(list.label(0), "plain");  // no label: the display name
+    EXPECT_EQ(list.insertedLabel(0), std::nullopt);
+    EXPECT_EQ(list.label(1), "Text");
+    EXPECT_EQ(list.insertedLabel(1), "Text");
+    EXPECT_EQ(list.label(2), "General");
+
+    // The trim takes the oldest plain entries; the named one moves up with its label.
+    list.trimTo(1);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.label(0), "Text");
+
+    // An entry taken out leaves its label behind, even where a new item takes the memory
+    // of the old one.
+    std::unique_ptr<TClipItem> taken = list.take(0);
+    const TClipItem* address = taken.get();
+    list.append(std::move(taken));
+    EXPECT_EQ(list.label(0), "labelled");
+    list.take(0).reset();
+    for (int i = 0; i < 50; ++i) {
+        list.append(text(t, "new " + std::to_string(i), 10.0 + i));
+        if (&list.item(list.size() - 1) == address)
+            break;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list.insertedLabel(i), std::nullopt) << i;
+}
+
 TEST(CategoryTree, CommandsKeepTheFourPagesOfOneShape) {
     TestEnv t;
     ClipStore store;
