@@ -1,5 +1,9 @@
 #include "store/clip_item.h"
 
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
 #include "store/item_pool.h"
 #include "store/utf8.h"
 
@@ -16,16 +20,95 @@ void TClipItem::operator delete(void* p, std::size_t size) noexcept {
     ItemPool::release(p, size);
 }
 
+namespace {
+
+constexpr std::size_t kEnvSlots = 255;
+
+// The environments that have items, each with the count of its items; a slot is free again
+// when its last item goes. A slot's environment is set and cleared under the lock, only while
+// the slot has no items, so an item reads its own slot without the lock.
+struct EnvTable {
+    std::mutex mutex;
+    std::atomic<StoreEnv*> envs[kEnvSlots] = {};
+    std::atomic<std::uint32_t> items[kEnvSlots] = {};
+    std::atomic<std::size_t> last{0};  // the slot entered last: most items share it
+};
+
+// Made on first use and never destroyed: items may go while static objects go.
+EnvTable& envTable() {
+    static EnvTable* const table = new EnvTable;
+    return *table;
+}
+
+void leaveSlot(EnvTable& t, std::size_t i) {
+    if (t.items[i].fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    // The slot's last item: it is free unless an item entered it meanwhile.
+    const std::lock_guard<std::mutex> lock(t.mutex);
+    if (t.items[i].load(std::memory_order_acquire) == 0)
+        t.envs[i].store(nullptr, std::memory_order_relaxed);
+}
+
+// Counts one more item in slot i while it holds env and has items already.
+bool joinSlot(EnvTable& t, std::size_t i, const StoreEnv& env) {
+    std::uint32_t n = t.items[i].load(std::memory_order_relaxed);
+    while (n > 0 && t.envs[i].load(std::memory_order_acquire) == &env) {
+        if (t.items[i].compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) {
+            // Counted, the slot cannot change hands; it may have between the two reads.
+            if (t.envs[i].load(std::memory_order_acquire) == &env)
+                return true;
+            leaveSlot(t, i);
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::uint8_t TClipItem::enterEnv(StoreEnv& env) {
+    EnvTable& t = envTable();
+    const std::size_t last = t.last.load(std::memory_order_relaxed);
+    if (joinSlot(t, last, env))
+        return static_cast<std::uint8_t>(last);
+    const std::lock_guard<std::mutex> lock(t.mutex);
+    std::size_t free = kEnvSlots;
+    for (std::size_t i = 0; i < kEnvSlots; ++i) {
+        if (t.envs[i].load(std::memory_order_relaxed) == &env) {
+            // Under the lock the slot stays env's, with or without items.
+            t.items[i].fetch_add(1, std::memory_order_acq_rel);
+            t.last.store(i, std::memory_order_relaxed);
+            return static_cast<std::uint8_t>(i);
+        }
+        if (free == kEnvSlots && !t.envs[i].load(std::memory_order_relaxed))
+            free = i;
+    }
+    if (free == kEnvSlots)
+        throw std::length_error("more than 255 stores hold clip items at once");
+    t.items[free].store(1, std::memory_order_relaxed);
+    t.envs[free].store(&env, std::memory_order_release);
+    t.last.store(free, std::memory_order_relaxed);
+    return static_cast<std::uint8_t>(free);
+}
+
+TClipItem::~TClipItem() {
+    leaveSlot(envTable(), envSlot_);
+}
+
+StoreEnv& TClipItem::env() const noexcept {
+    return *envTable().envs[envSlot_].load(std::memory_order_relaxed);
+}
+
 TClipItem::TClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,
                      std::uint16_t formatIndex)
     : CaptureTime(time),
       WindowCaption(std::move(caption)),
       ProgramName(std::move(program)),
-      env_(env),
       ItemNumber(env.nextItemNumber()),
-      FormatIndex(formatIndex) {}
+      FormatIndex(formatIndex),
+      envSlot_(enterEnv(env)) {}
 
-TClipItem::TClipItem(StoreEnv& env, ByteReader& in) : env_(env) {
+TClipItem::TClipItem(StoreEnv& env, ByteReader& in) {
     reserved = in.reserved();
     Nickname = in.compactStr();
     Shortcut = in.u16();
@@ -36,12 +119,17 @@ TClipItem::TClipItem(StoreEnv& env, ByteReader& in) : env_(env) {
     Size = in.i32();
     WindowCaption = in.sharedStr();
     ProgramName = in.sharedStr();
-    env_.noteLoadedItemNumber(ItemNumber);
+    // Last: a record that ends early leaves no count behind.
+    envSlot_ = enterEnv(env);
+    env.noteLoadedItemNumber(ItemNumber);
 }
 
 TClipItem::TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program)
-    : CaptureTime(time), ProgramName(std::move(program)), env_(env), ItemNumber(itemNumber) {
-    env_.noteItemFileNumber(itemNumber);
+    : CaptureTime(time),
+      ProgramName(std::move(program)),
+      ItemNumber(itemNumber),
+      envSlot_(enterEnv(env)) {
+    env.noteItemFileNumber(itemNumber);
 }
 
 void TClipItem::SaveToStream(ByteWriter& out) const {

@@ -18,7 +18,7 @@ enum class ItemKind : std::uint16_t { Text = 0, Picture = 1, General = 2 };
 
 class TClipItem {
 public:
-    virtual ~TClipItem() = default;
+    virtual ~TClipItem();
     TClipItem(const TClipItem&) = delete;
     TClipItem& operator=(const TClipItem&) = delete;
 
@@ -50,18 +50,13 @@ public:
     void SetNickname(std::string_view text);
 
     // Laid out without gaps (a store holds tens of thousands of items): the pointers first,
-    // the narrow fields last, so that a derived class's first narrow field takes the byte
-    // left at the end. The strings are CompactStrings, and an item's caption and program
-    // name share their blocks with the other items of the same window when the store is read.
+    // the narrow fields last. The strings are CompactStrings, and an item's caption and
+    // program name share their blocks with the other items of the same window when the
+    // store is read.
     double CaptureTime = 0;
     CompactString Nickname;
     CompactString WindowCaption;
     CompactString ProgramName;
-
-protected:
-    StoreEnv& env_;
-
-public:
     std::int32_t Size = 0;
     std::int32_t ItemNumber = 0;
     std::uint16_t reserved = 0;
@@ -69,7 +64,16 @@ public:
     std::uint16_t FormatIndex = 0;
     std::uint8_t Modified = 0;
 
+private:
+    // The environment the item was made in, as its place in a table of the environments
+    // that have items (one byte where a reference takes eight; at most 255 environments
+    // hold items at once). Taken last by every constructor, given back by the destructor.
+    std::uint8_t envSlot_ = 0;
+    static std::uint8_t enterEnv(StoreEnv& env);
+
 protected:
+    StoreEnv& env() const noexcept;
+
     // A new item: takes the next item number.
     TClipItem(StoreEnv& env, CompactString caption, CompactString program, double time,
               std::uint16_t formatIndex);

@@ -49,7 +49,7 @@ std::string TGeneralClipItem::GetDisplayName() const {
     if (Nickname)
         return *Nickname;
     CivilDateTime t = decodeClipTime(CaptureTime);
-    return env_.locale.shortDate(t) + " " + env_.locale.longTime(t) + " " +
+    return env().locale.shortDate(t) + " " + env().locale.longTime(t) + " " +
            ProgramName.value_or("");
 }
 
@@ -78,8 +78,8 @@ Bytes TGeneralClipItem::ReadDataPrefix(std::size_t maxBytes) const {
     const std::size_t n = std::min(Size > 0 ? static_cast<std::size_t>(Size) : 0, maxBytes);
     Bytes d;
     if (FileName) {
-        d = env_.files.readFilePrefix(
-            env_.itemFileOrThrow(FileName, ItemFileType::General, "Cannot open file "), n);
+        d = env().files.readFilePrefix(
+            env().itemFileOrThrow(FileName, ItemFileType::General, "Cannot open file "), n);
     } else if (Data) {
         d.assign(Data->begin(),
                  Data->begin() + static_cast<std::ptrdiff_t>(std::min(n, Data->size())));
@@ -101,12 +101,12 @@ bool TGeneralClipItem::PutOnClipboard(Clipboard& clipboard) {
 }
 
 void TGeneralClipItem::SaveToFile(const std::string& path) {
-    env_.files.writeFile(path, ReadData());
+    env().files.writeFile(path, ReadData());
 }
 
 void TGeneralClipItem::Discard() {
-    if (std::optional<std::string> path = env_.itemFileOf(FileName, ItemFileType::General))
-        env_.files.removeFile(*path);
+    if (std::optional<std::string> path = env().itemFileOf(FileName, ItemFileType::General))
+        env().files.removeFile(*path);
 }
 
 }  // namespace corvanta

@@ -74,14 +74,14 @@ std::string TPictureClipItem::GetTypeName() const {
 }
 
 std::optional<std::string> TPictureClipItem::FilePath() const {
-    return env_.itemFileOf(FileName, fileTypeOf(Kind));
+    return env().itemFileOf(FileName, fileTypeOf(Kind));
 }
 
 std::string TPictureClipItem::GetSizeText() const {
     std::optional<std::string> path = FilePath();
     if (!path)
         return "0";
-    return std::to_string(env_.files.fileSize(*path).value_or(0));
+    return std::to_string(env().files.fileSize(*path).value_or(0));
 }
 
 void TPictureClipItem::SaveToStream(ByteWriter& out) const {
@@ -97,7 +97,7 @@ bool TPictureClipItem::LoadPicture() {
     if (picture)
         return true;
     if (std::optional<std::string> path = FilePath())
-        picture = env_.pictures.load(*path, Kind);
+        picture = env().pictures.load(*path, Kind);
     if (!picture)
         LoadFailed = true;
     return picture != nullptr;
@@ -122,18 +122,18 @@ void TPictureClipItem::withPicture(F&& use) {
 bool TPictureClipItem::PutOnClipboard(Clipboard& clipboard) {
     withPicture([&](const Picture& p) {
         ClipboardSession session(clipboard);
-        env_.pictures.toClipboard(p, clipboard);
+        env().pictures.toClipboard(p, clipboard);
     });
     return true;
 }
 
 void TPictureClipItem::SaveToFile(const std::string& path) {
-    withPicture([&](const Picture& p) { env_.pictures.save(p, path); });
+    withPicture([&](const Picture& p) { env().pictures.save(p, path); });
 }
 
 void TPictureClipItem::Discard() {
     if (std::optional<std::string> path = FilePath())
-        env_.files.removeFile(*path);
+        env().files.removeFile(*path);
 }
 
 }  // namespace corvanta

@@ -41,7 +41,7 @@ public:
     bool LoadPicture();
     void FreePicture() { picture.reset(); }
 
-    // The one-byte fields first: they take the room left at the end of the base class.
+    // The narrow fields together, ahead of the pointers.
     PictureKind Kind = PictureKind::Bitmap;  // PictureKind
     bool LoadFailed = false;                 // never stored
     std::uint16_t pictureReserved = 0;

@@ -153,8 +153,8 @@ FetchedText TTextClipItem::GetText() {
         Size = static_cast<std::int32_t>(TextData->size());
         return FetchedText(TextData.c_str(), TextData->size(), nullptr);
     }
-    Bytes content = env_.files.readFile(
-        env_.itemFileOrThrow(FileName, ItemFileType::Text, "Cannot open file "));
+    Bytes content = env().files.readFile(
+        env().itemFileOrThrow(FileName, ItemFileType::Text, "Cannot open file "));
     const std::size_t n = content.size();
     std::unique_ptr<char[]> block(new char[n + 1]());
     if (n > 0)
@@ -169,12 +169,12 @@ void TTextClipItem::SetText(std::string_view text) {
         TextData = text;
     } else {
         const std::string path =
-            env_.itemFileOrThrow(FileName, ItemFileType::Text, "Cannot create file ");
+            env().itemFileOrThrow(FileName, ItemFileType::Text, "Cannot create file ");
         Bytes content = toBytes(text);
         content.push_back(0);
         // Written beside the old file and renamed over it: a failed write keeps the old text,
         // and a link under the name is replaced, never written through.
-        env_.files.writeFileDurably(path, content);
+        env().files.writeFileDurably(path, content);
         TextData.reset();
     }
     Size = static_cast<std::int32_t>(text.size() + 1);
@@ -193,29 +193,29 @@ void TTextClipItem::Append(TTextClipItem& other, bool multiCaptureOn) {
     std::memcpy(block.data() + own, t2.bytes().data(), static_cast<std::size_t>(other.Size));
     // The new file is written before anything of the item changes, so a failed write
     // leaves the item as it was.
-    const std::optional<std::string> oldFile = env_.itemFileOf(FileName, ItemFileType::Text);
+    const std::optional<std::string> oldFile = env().itemFileOf(FileName, ItemFileType::Text);
     if (total > kInMemoryTextLimit) {
-        const std::string path = env_.itemFilePath(ItemNumber, ItemFileType::Text);
+        const std::string path = env().itemFilePath(ItemNumber, ItemFileType::Text);
         const Bytes content = toBytes(std::string_view(block.data(), total));
         if (oldFile == path) {
-            env_.files.writeFileDurably(path, content);
-        } else if (!env_.files.createNewFile(path, content)) {
+            env().files.writeFileDurably(path, content);
+        } else if (!env().files.createNewFile(path, content)) {
             // The name holds another clip's file: it is never replaced.
             throw FileError("Cannot create file " + path, "File exists");
         }
         if (oldFile && *oldFile != path)
-            env_.files.removeFile(*oldFile);
+            env().files.removeFile(*oldFile);
         FileName = path;
         TextData.reset();
     } else {
         if (oldFile)
-            env_.files.removeFile(*oldFile);
+            env().files.removeFile(*oldFile);
         FileName.reset();
         TextData = upToZero(block);
     }
     Size = static_cast<std::int32_t>(total);
     Modified = 1;
-    CaptureTime = env_.clock.now();
+    CaptureTime = env().clock.now();
     WindowCaption = multiCaptureOn ? "Auto" : "Manually";
     ProgramName = "Merged Item";
 }
@@ -241,8 +241,8 @@ bool TTextClipItem::PutOnClipboard(Clipboard& clipboard) {
         // Below the limit the text goes up to its first zero byte, with its template fields
         // filled in; larger texts as stored.
         text = std::string_view(t.c_str());
-        if (env_.textExpansion) {
-            expanded = env_.textExpansion->expand(*this, text);
+        if (env().textExpansion) {
+            expanded = env().textExpansion->expand(*this, text);
             if (!expanded)
                 throw PasteCancelled();
             text = *expanded;
@@ -258,12 +258,12 @@ bool TTextClipItem::PutOnClipboard(Clipboard& clipboard) {
 
 void TTextClipItem::SaveToFile(const std::string& path) {
     FetchedText t = GetText();
-    env_.files.writeFile(path, toBytes(t.bytes()));
+    env().files.writeFile(path, toBytes(t.bytes()));
 }
 
 void TTextClipItem::Discard() {
-    if (std::optional<std::string> path = env_.itemFileOf(FileName, ItemFileType::Text))
-        env_.files.removeFile(*path);
+    if (std::optional<std::string> path = env().itemFileOf(FileName, ItemFileType::Text))
+        env().files.removeFile(*path);
 }
 
 }  // namespace corvanta

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -248,6 +249,64 @@ TEST(ItemPool, ThreadsThatAllocateAndFreeAtOnceKeepTheirBlocks) {
         th.join();
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(results[i]) << "thread " << i;
+}
+
+// Items of several environments at once each work in their own: a long text lives in a file
+// of its own environment's data folder, and Discard deletes that one.
+TEST(ItemEnvironments, ItemsOfManyEnvironmentsAtOnceEachUseTheirOwn) {
+    std::vector<std::unique_ptr<TestEnv>> envs;
+    std::vector<std::unique_ptr<TTextClipItem>> items;
+    for (int i = 0; i < 40; ++i) {
+        envs.push_back(std::make_unique<TestEnv>());
+        for (int k = 0; k < 3; ++k) {
+            items.push_back(TTextClipItem::CreateFromBlock(
+                envs.back()->env, textOf(2000, static_cast<std::size_t>(i)), "w", "p", 1.0, 0));
+        }
+    }
+    // Every other environment's items go first, on another thread.
+    std::vector<std::unique_ptr<TTextClipItem>> later;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        ASSERT_TRUE(items[i]->FileName.has_value());
+        const std::string file(*items[i]->FileName);
+        ASSERT_EQ(file.rfind(envs[i / 3]->dir.path(), 0), 0u) << i;
+        if ((i / 3) % 2 == 0) {
+            EXPECT_EQ(items[i]->GetText().bytes(), textOf(2000, i / 3));
+            items[i]->Discard();
+            EXPECT_FALSE(envs[i / 3]->files.exists(file)) << i;
+        } else {
+            later.push_back(std::move(items[i]));
+        }
+    }
+    std::thread([&items] { items.clear(); }).join();
+    // Environments made now, while the others still have items, get theirs right too.
+    for (int i = 0; i < 40; ++i) {
+        TestEnv t;
+        auto item = TTextClipItem::CreateFromBlock(t.env, textOf(3000, 7), "w", "p", 1.0, 0);
+        const std::string file(*item->FileName);
+        EXPECT_EQ(file.rfind(t.dir.path(), 0), 0u);
+        item->Discard();
+        EXPECT_FALSE(t.files.exists(file));
+    }
+    for (const auto& item : later) {
+        EXPECT_EQ(item->GetText().bytes().size(), 2000u);
+        const std::string file(*item->FileName);
+        item->Discard();
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST(ItemEnvironments, FarMoreEnvironmentsOverTimeThanHoldItemsAtOnce) {
+    for (int i = 0; i < 1000; ++i) {
+        TestEnv t;
+        ClipStore store;
+        store.makeDefault();
+        store.activeList(TextPage).append(
+            TTextClipItem::CreateFromBlock(t.env, textOf(1500, 1), "w", "p", 1.0, 0));
+        const auto& item = static_cast<TTextClipItem&>(store.activeList(TextPage).item(0));
+        ASSERT_TRUE(t.files.exists(std::string(*item.FileName))) << i;
+        store.activeList(TextPage).discardAt(0);
+        ASSERT_TRUE(store.activeList(TextPage).empty());
+    }
 }
 
 }  // namespace
