@@ -83,6 +83,17 @@ void adoptDisplay(Display* dpy) {
     XSetIOErrorExitHandler(dpy, connectionLost, nullptr);
 }
 
+void reclaimErrorHandlers() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (!r.installed)
+        return;
+    if (XErrorHandler found = XSetErrorHandler(handleError); found != handleError)
+        r.previous = found;
+    if (XIOErrorHandler found = XSetIOErrorHandler(handleIoError); found != handleIoError)
+        r.previousIo = found;
+}
+
 void setConnectionLostHandler(void (*handler)()) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);

@@ -16,6 +16,12 @@ namespace corvanta::x11 {
 void adoptDisplay(Display* dpy);
 void releaseDisplay(Display* dpy);
 
+// Xlib's error handlers are the process's, not a connection's: another library that opens a
+// connection after the adapters (the toolkit's own Xlib connection) may install its own over
+// them. This puts the adapters' handlers back in front; the ones found there handle the errors
+// of every connection that is not adopted.
+void reclaimErrorHandlers();
+
 // Called once, from the thread that noticed, when the first adopted connection breaks. It
 // must only hand the news on (a pipe, an atomic flag): Xlib is inside its error handling.
 void setConnectionLostHandler(void (*handler)());

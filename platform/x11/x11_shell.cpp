@@ -129,4 +129,8 @@ void X11Shell::whenConnectionLost(void (*handler)()) {
     x11::setConnectionLostHandler(handler);
 }
 
+void X11Shell::claimErrorHandlers() {
+    x11::reclaimErrorHandlers();
+}
+
 }  // namespace corvanta

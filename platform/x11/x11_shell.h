@@ -61,6 +61,10 @@ public:
     // server ended or the link to it): from whichever thread noticed, while Xlib handles the
     // error, so it must only hand the news on. The process is not ended by Xlib then.
     static void whenConnectionLost(void (*handler)());
+    // Puts the adapters' Xlib error handlers back in front, after a connection opened later by
+    // another library (the toolkit's) installed its own; call on the UI thread once both are
+    // open. The handlers found there keep handling the other connections' errors.
+    static void claimErrorHandlers();
 
 private:
     struct Impl;

@@ -134,29 +134,74 @@ struct StorePorts {
     StoreEnv env{files, clock, locale, pictures};
 };
 
-int run(StorePorts& ports, IndexPreload& preload) {
-    // Xlib would end the process on a broken connection of the adapters; they report it
-    // here instead, and the loop ends the run after the save.
-    X11Shell::whenConnectionLost(&EndSignals::displayLost);
-    QtMessageBox messages;
-    std::unique_ptr<X11Shell> x11;
+// The X11 adapters, each with its own connection to the display, made on a worker thread from
+// the very beginning while the toolkit starts. The running-copy check made there stops it: a
+// copy that hands over needs nothing else. What the worker found, a failure included, is
+// taken up on the UI thread where the adapters are first needed.
+class X11Adapters {
+public:
+    X11Adapters() : worker_([this] { connect(); }) {}
+    X11Adapters(const X11Adapters&) = delete;
+    X11Adapters& operator=(const X11Adapters&) = delete;
+    ~X11Adapters() { finish(); }
+
+    // Waits for the worker; throws what making the adapters threw.
+    void wait() {
+        finish();
+        // The toolkit's connection may have replaced the adapters' Xlib error handlers.
+        X11Shell::claimErrorHandlers();
+        if (error_)
+            std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+
+    std::unique_ptr<X11Shell> shell;
+    bool runningCopy = false;
     std::unique_ptr<X11Clipboard> clipboard;
     std::unique_ptr<X11ClipboardReader> reader;
     std::unique_ptr<X11Desktop> desktop;
     std::unique_ptr<X11Input> input;
+
+private:
+    void connect() {
+        try {
+            shell = std::make_unique<X11Shell>();
+            shell->acceptFromOtherClients(acceptedFromOtherClients);
+            runningCopy = shell->runningInstance() != 0;
+            if (runningCopy)
+                return;
+            clipboard = std::make_unique<X11Clipboard>();
+            reader = std::make_unique<X11ClipboardReader>();
+            desktop = std::make_unique<X11Desktop>();
+            input = std::make_unique<X11Input>(nullptr, clipboard.get());
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+    }
+    void finish() {
+        if (worker_.joinable())
+            worker_.join();
+    }
+
+    std::exception_ptr error_;
+    std::thread worker_;
+};
+
+int run(StorePorts& ports, IndexPreload& preload, X11Adapters& adapters, const QIcon& icon) {
+    QtMessageBox messages;
     try {
-        x11 = std::make_unique<X11Shell>();
-        x11->acceptFromOtherClients(acceptedFromOtherClients);
-        if (x11->runningInstance() != 0)
-            return handOverToRunningCopy(*x11, messages);
-        clipboard = std::make_unique<X11Clipboard>();
-        reader = std::make_unique<X11ClipboardReader>();
-        desktop = std::make_unique<X11Desktop>();
-        input = std::make_unique<X11Input>(nullptr, clipboard.get());
+        adapters.wait();
     } catch (const std::exception& e) {
         messages.show(e.what(), MessageType::Error, MessageButtons::Ok);
         return 1;
     }
+    // Owned here from now on, and ended in this order when the run ends.
+    std::unique_ptr<X11Shell> x11 = std::move(adapters.shell);
+    if (adapters.runningCopy)
+        return handOverToRunningCopy(*x11, messages);
+    std::unique_ptr<X11Clipboard> clipboard = std::move(adapters.clipboard);
+    std::unique_ptr<X11ClipboardReader> reader = std::move(adapters.reader);
+    std::unique_ptr<X11Desktop> desktop = std::move(adapters.desktop);
+    std::unique_ptr<X11Input> input = std::move(adapters.input);
 
     TMainform mainform(*x11);
     mainform.useFocus(*input);
@@ -230,6 +275,16 @@ int run(StorePorts& ports, IndexPreload& preload) {
     });
     QObject notices;
     std::vector<X11Clipboard::Notice> dueNotices;
+    const auto runDueNotices = [&] {
+        std::vector<X11Clipboard::Notice> due;
+        due.swap(dueNotices);
+        for (const X11Clipboard::Notice& d : due) {
+            if (d.kind == X11Clipboard::Notice::Kind::OwnerGone)
+                program.clipboardOwnerLeft();
+            else
+                program.clipboardChanged(d.own, d.ours);
+        }
+    };
     clipboard->onNotice = [&](const X11Clipboard::Notice& n) {
         using Kind = X11Clipboard::Notice::Kind;
         const bool scheduled = !dueNotices.empty();
@@ -239,16 +294,7 @@ int run(StorePorts& ports, IndexPreload& preload) {
             dueNotices.push_back(n);
         if (scheduled)
             return;
-        QTimer::singleShot(0, &notices, [&] {
-            std::vector<X11Clipboard::Notice> due;
-            due.swap(dueNotices);
-            for (const X11Clipboard::Notice& d : due) {
-                if (d.kind == Kind::OwnerGone)
-                    program.clipboardOwnerLeft();
-                else
-                    program.clipboardChanged(d.own, d.ours);
-            }
-        });
+        QTimer::singleShot(0, &notices, runDueNotices);
     };
 
     // A session that ends without the user (logout, shutdown, a closed terminal, the X
@@ -309,6 +355,14 @@ int run(StorePorts& ports, IndexPreload& preload) {
                 "Corvanta leaves that to it\n",
                 stderr);
     });
+    // The clipboard's changes during the start (the program's own start-up text, an owner that
+    // took the clipboard meanwhile) are taken up here, not after the loop's first round of
+    // layouts and paints: the capture's read starts on the reader's thread while the tray is
+    // made.
+    if (!program.ending()) {
+        clipboard->processPendingEvents();
+        runDueNotices();
+    }
     const PathFacts facts = gatherPathFacts();
     Autostart autostart(
         files, {environment("XDG_CONFIG_HOME"), environment("XDG_CONFIG_DIRS"), facts.home},
@@ -318,6 +372,7 @@ int run(StorePorts& ports, IndexPreload& preload) {
         // A click on the icon calls the window up as Ctrl+0 does; its Exit ends the session
         // as SIGTERM does.
         tray = std::make_unique<TrayIcon>(
+            icon,
             TrayIcon::Actions{[&program] { program.handleMessage(UM_ACTIVATE, 0, 0); },
                               [&program] { program.bbManCaptureClick(); },
                               [&endUnattended] { endUnattended(EndCause::Signal); },
@@ -357,11 +412,16 @@ int main(int argc, char** argv) {
     corvanta::StorePorts ports;
     corvanta::FontConfigWarmUp fonts;
     corvanta::IndexPreload preload(ports.env);
+    // Xlib would end the process on a broken connection of the adapters; they report it
+    // instead, and the loop ends the run after the save.
+    corvanta::X11Shell::whenConnectionLost(&corvanta::EndSignals::displayLost);
+    corvanta::X11Adapters adapters;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     // The program ends only through the main window's close query, never because its last
     // visible window (a box, the tip dialog) closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(corvanta::corvantaIcon());
-    return corvanta::run(ports, preload);
+    const QIcon icon = corvanta::corvantaIcon();
+    QApplication::setWindowIcon(icon);
+    return corvanta::run(ports, preload, adapters, icon);
 }

@@ -1,21 +1,30 @@
 #include "shell/qt/tray_icon.h"
 
+#include <QImage>
+#include <QPixmap>
+
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
+#include "data/qt/icon_pixels.h"
 #include "shell/tray_status.h"
 
 namespace corvanta {
 
 QIcon corvantaIcon() {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1/corvanta.png").arg(size), QSize(size, size));
+    for (const IconPixels& p : corvantaIconPixels()) {
+        // Images over the program's read-only pixels, kept as they are: no scan for opaque
+        // pixels, no conversion to another format.
+        const QImage image(reinterpret_cast<const uchar*>(p.pixels), p.size, p.size,
+                           p.size * static_cast<int>(sizeof *p.pixels), QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoOpaqueDetection | Qt::NoFormatConversion));
+    }
     return icon;
 }
 
-TrayIcon::TrayIcon(Actions actions, Autostart& autostart, MessagePort& messages)
+TrayIcon::TrayIcon(const QIcon& icon, Actions actions, Autostart& autostart, MessagePort& messages)
     : actions_(std::move(actions)), autostart_(autostart), messages_(messages) {
     menu_.setObjectName(QStringLiteral("TrayMenu"));
     QAction* show = menu_.addAction(QString::fromUtf8(kTrayShowText));
@@ -35,7 +44,7 @@ TrayIcon::TrayIcon(Actions actions, Autostart& autostart, MessagePort& messages)
     QObject::connect(&menu_, &QMenu::aboutToShow, this,
                      [this] { startAtLogin_->setChecked(autostart_.enabled()); });
 
-    icon_.setIcon(corvantaIcon());
+    icon_.setIcon(icon);
     icon_.setContextMenu(&menu_);
     QObject::connect(&icon_, &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason reason) {

@@ -18,7 +18,8 @@
 
 namespace corvanta {
 
-// Corvanta's icon in every size the program carries.
+// Corvanta's icon in every size the program carries, over the pixels built into the program
+// (no copy, no decoder). Made once: the window icon and the tray share it.
 QIcon corvantaIcon();
 
 class TrayIcon : public QObject {
@@ -31,7 +32,7 @@ public:
     };
 
     // Boxes (a failed "Start at Login") go through messages.
-    TrayIcon(Actions actions, Autostart& autostart, MessagePort& messages);
+    TrayIcon(const QIcon& icon, Actions actions, Autostart& autostart, MessagePort& messages);
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 

@@ -1,11 +1,16 @@
 // The tray icon on a real system tray (trayer) of a private Xvfb with openbox: the icon is
-// embedded in the tray's panel, a click on it calls the window up with the program that was
-// active before still the paste target, and without a tray the program runs as before.
+// embedded in the tray's panel and shows the program's icon, a click on it calls the window up
+// with the program that was active before still the paste target, and without a tray the
+// program runs as before. The main window carries the same icon in every size.
+#include <QImage>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -200,6 +205,51 @@ protected:
         XSync(dpy_, False);
         return r != GrabSuccess;
     }
+    // The first window of class corvanta named name, mapped or not.
+    std::optional<Window> windowNamed(const std::string& name) {
+        std::vector<Window> all;
+        collect(DefaultRootWindow(dpy_), all);
+        for (Window w : all) {
+            char* text = nullptr;
+            if (!XFetchName(dpy_, w, &text) || !text)
+                continue;
+            const bool match = name == text;
+            XFree(text);
+            if (match && hasClass(w, "corvanta"))
+                return w;
+        }
+        return std::nullopt;
+    }
+    // The images of a window's _NET_WM_ICON, as (size, ARGB pixels) in the property's order.
+    std::vector<std::pair<int, std::vector<std::uint32_t>>> windowIcons(Window w) {
+        const Atom icon = XInternAtom(dpy_, "_NET_WM_ICON", False);
+        Atom actual = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* p = nullptr;
+        std::vector<std::pair<int, std::vector<std::uint32_t>>> out;
+        if (XGetWindowProperty(dpy_, w, icon, 0, 1 << 22, False, XA_CARDINAL, &actual, &format, &n,
+                               &after, &p) != Success ||
+            !p) {
+            return out;
+        }
+        // Xlib hands 32-bit items over as longs.
+        const long* v = reinterpret_cast<const long*>(p);
+        for (unsigned long i = 0; format == 32 && i + 2 <= n;) {
+            const unsigned long width = static_cast<unsigned long>(v[i]);
+            const unsigned long height = static_cast<unsigned long>(v[i + 1]);
+            i += 2;
+            if (width != height || width * height > n - i)
+                break;
+            std::vector<std::uint32_t> pixels;
+            for (unsigned long k = 0; k < width * height; ++k)
+                pixels.push_back(static_cast<std::uint32_t>(v[i + k]));
+            out.emplace_back(static_cast<int>(width), std::move(pixels));
+            i += width * height;
+        }
+        XFree(p);
+        return out;
+    }
     bool focused(const std::string& name) const {
         const std::optional<std::string> id = visibleWindow(name);
         return id && x11test::inputFocusWithin(dpy_, std::stoul(*id));
@@ -237,6 +287,71 @@ TEST_F(TraySystemTest, IconIsEmbeddedAndAClickCallsTheWindowUpForTheActiveProgra
         return readFile(record).find(std::string("text ") + kClipText + "\n") != std::string::npos;
     })) << readFile(record);
     EXPECT_TRUE(waitFor([&] { return !visibleWindow(kMainCaption); }));
+    EXPECT_EQ(endWithSigterm(*corvanta_), 0);
+}
+
+TEST_F(TraySystemTest, TheEmbeddedIconShowsTheProgramsIcon) {
+    startTray();
+    startCorvanta();
+    std::optional<Window> icon;
+    ASSERT_TRUE(waitFor([&] { return (icon = embeddedIcon()).has_value(); }));
+    // The icon's rounded square is blue (#2f6f8f to #1d4660), its clipboard cream (#f4efe2):
+    // both are on the screen where the tray put the icon, once it is painted.
+    auto shows = [&](auto&& wanted) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(dpy_, *icon, &a) || a.width <= 0 || a.height <= 0)
+            return false;
+        XImage* image = XGetImage(dpy_, *icon, 0, 0, static_cast<unsigned>(a.width),
+                                  static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        bool found = false;
+        for (int y = 0; y < a.height && !found; ++y)
+            for (int x = 0; x < a.width && !found; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                found =
+                    wanted(static_cast<int>((pixel >> 16) & 0xff),
+                           static_cast<int>((pixel >> 8) & 0xff), static_cast<int>(pixel & 0xff));
+            }
+        XDestroyImage(image);
+        return found;
+    };
+    EXPECT_TRUE(waitFor([&] {
+        return shows([](int r, int g, int b) {
+            return r >= 0x18 && r <= 0x34 && g >= 0x40 && g <= 0x74 && b >= 0x5a && b <= 0x94;
+        });
+    })) << "the icon's blue square is not in the tray";
+    EXPECT_TRUE(waitFor([&] {
+        return shows([](int r, int g, int b) { return r > 0xe8 && r > g && g > b && b > 0xd8; });
+    })) << "the icon's clipboard is not in the tray";
+    EXPECT_EQ(endWithSigterm(*corvanta_), 0);
+}
+
+TEST_F(TraySystemTest, TheMainWindowCarriesTheIconInEverySizeInstalled) {
+    startCorvanta();
+    const std::optional<Window> main = windowNamed(kMainCaption);
+    ASSERT_TRUE(main) << "no main window";
+    const auto icons = windowIcons(*main);
+    std::vector<int> sizes;
+    for (const auto& [size, pixels] : icons)
+        sizes.push_back(size);
+    EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+    // Each is the installed PNG of its size, pixel for pixel.
+    for (const auto& [size, pixels] : icons) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const QImage png = QImage(QString::fromStdString(std::string(CORVANTA_ICON_DIR) + "/" +
+                                                         std::to_string(size) + "/corvanta.png"))
+                               .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(png.width(), size);
+        ASSERT_EQ(png.height(), size);
+        int differing = 0;
+        for (int y = 0; y < size; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(png.constScanLine(y));
+            for (int x = 0; x < size; ++x)
+                differing += row[x] != pixels[static_cast<std::size_t>(y * size + x)];
+        }
+        EXPECT_EQ(differing, 0);
+    }
     EXPECT_EQ(endWithSigterm(*corvanta_), 0);
 }
 
