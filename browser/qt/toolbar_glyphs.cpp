@@ -1,5 +1,6 @@
 #include "browser/qt/toolbar_glyphs.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <utility>
 
 namespace corvanta {
 namespace {
@@ -350,12 +352,56 @@ QImage disabledGlyph(const QImage& enabled) {
     return result;
 }
 
+namespace {
+
+// A button's icon whose two looks are drawn the first time the button is painted rather than
+// when the toolbar is built: the window is built at start, its first paint comes later.
+class GlyphIconEngine : public QIconEngine {
+public:
+    explicit GlyphIconEngine(QString buttonName) : name_(std::move(buttonName)) {}
+
+    QIconEngine* clone() const override { return new GlyphIconEngine(*this); }
+    bool isNull() override { return false; }
+    // The size a 20 by 20 picture is drawn at: its own, or smaller to fit.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        QSize actual(kGlyphSize, kGlyphSize);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(kGlyphSize, kGlyphSize)};
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return drawn().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return drawn().pixmap(size, scale, mode, state);
+    }
+
+private:
+    const QIcon& drawn() {
+        if (icon_.isNull()) {
+            const QImage enabled = enabledGlyph(name_);
+            icon_.addPixmap(QPixmap::fromImage(enabled), QIcon::Normal);
+            icon_.addPixmap(QPixmap::fromImage(disabledGlyph(enabled)), QIcon::Disabled);
+        }
+        return icon_;
+    }
+
+    QString name_;
+    QIcon icon_;
+};
+
+}  // namespace
+
 QIcon speedButtonIcon(const QString& buttonName) {
-    const QImage enabled = enabledGlyph(buttonName);
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(enabled), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(disabledGlyph(enabled)), QIcon::Disabled);
-    return icon;
+    return QIcon(new GlyphIconEngine(buttonName));
 }
 
 }  // namespace corvanta

@@ -15,7 +15,7 @@ inline constexpr int kGlyphSize = 20;
 QImage enabledGlyph(const QString& buttonName);
 // The disabled look of a glyph.
 QImage disabledGlyph(const QImage& enabled);
-// Both looks as an icon.
+// Both looks as an icon, drawn when the icon is first painted.
 QIcon speedButtonIcon(const QString& buttonName);
 
 }  // namespace corvanta

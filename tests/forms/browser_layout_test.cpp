@@ -38,6 +38,16 @@ private slots:
             const QImage off = disabledGlyph(on);
             QVERIFY2(on != QImage(on.size(), on.format()), spec.name);  // not blank
             QVERIFY2(on != off, spec.name);
+            // The button shows these looks, drawn when it first paints them.
+            const auto shown = [&](QIcon::Mode mode) {
+                return button->icon()
+                    .pixmap(QSize(kGlyphSize, kGlyphSize), 1.0, mode)
+                    .toImage()
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            };
+            QCOMPARE(button->icon().actualSize(QSize(25, 25)), QSize(kGlyphSize, kGlyphSize));
+            QVERIFY2(shown(QIcon::Normal) == on, spec.name);
+            QVERIFY2(shown(QIcon::Disabled) == off, spec.name);
         }
         QCOMPARE(ui.bbFind->toolTip(), QStringLiteral("Find "));
         QCOMPARE(ui.bbManCapture->toolTip(), QStringLiteral("Manual Capture"));
