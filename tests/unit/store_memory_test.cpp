@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/store_files.h"
 #include "store/clip_store.h"
 #include "store/compact_string.h"
 #include "store/item_pool.h"
@@ -249,6 +250,23 @@ TEST(ItemPool, ThreadsThatAllocateAndFreeAtOnceKeepTheirBlocks) {
         th.join();
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(results[i]) << "thread " << i;
+}
+
+// An index large enough to be mapped rather than read gives the same store, read ahead on
+// another thread as at start-up; the mapping goes, the items stay.
+TEST(MappedIndex, ALargeIndexFileLoadsAsItsBytesDo) {
+    TestEnv t;
+    const Bytes image = writeIndex(storeOfTexts(t, 3000, 200));
+    ASSERT_GT(image.size(), 512u * 1024);  // mapped, not read
+    const std::string path = t.dir.file("corvanta.dta");
+    t.files.writeFile(path, image);
+    PreloadedIndex preloaded;
+    std::thread([&] { preloaded = preloadIndex(t.env, path); }).join();
+    ASSERT_TRUE(preloaded.loaded);
+    const TClipStringList& list = preloaded.store.page(TextPage).node(1).list;
+    ASSERT_EQ(list.size(), 3000u);
+    EXPECT_EQ(static_cast<TTextClipItem&>(list.item(2999)).TextData, textOf(200, 2999));
+    EXPECT_EQ(writeIndex(preloaded.store), image);
 }
 
 // Items of several environments at once each work in their own: a long text lives in a file
