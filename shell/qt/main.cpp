@@ -30,6 +30,7 @@
 #include "shell/app_paths.h"
 #include "shell/autostart.h"
 #include "shell/program.h"
+#include "shell/qt/deferred_icon_style.h"
 #include "shell/qt/event_sources.h"
 #include "shell/qt/hook_library.h"
 #include "shell/qt/main_form.h"
@@ -417,6 +418,7 @@ int main(int argc, char** argv) {
     corvanta::X11Shell::whenConnectionLost(&corvanta::EndSignals::displayLost);
     corvanta::X11Adapters adapters;
     QApplication app(argc, argv);
+    corvanta::deferStandardIcons();
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     // The program ends only through the main window's close query, never because its last
     // visible window (a box, the tip dialog) closed.
