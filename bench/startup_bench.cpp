@@ -10,8 +10,10 @@
 //            store is loaded); this process then takes the clipboard over at once;
 //   request: the program's first request for the clipboard's content (a SelectionRequest on
 //            this process's window): the store is loaded and the program captures.
-// After the request it reads the program's VmRSS and RssAnon and kills it (nothing was
-// captured, since the request is refused; the store stays as written). Prints median and 95th
+// It refuses the request, and every later one, and 0.5 s after the first request, once the
+// start has settled (the window's contents are built while the first read is under way), it
+// reads the program's VmRSS and RssAnon and kills it (nothing was captured, since the requests
+// are refused; the store stays as written). Prints median and 95th
 // percentile of each figure, and "name value unit" lines.
 //
 //   startup_bench [--runs N] [--program PATH] [--smaps DIR]
@@ -49,7 +51,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kGuard = std::chrono::seconds(20);  // a stuck run ends the bench
+constexpr auto kGuard = std::chrono::seconds(20);         // a stuck run ends the bench
+constexpr auto kSettle = std::chrono::milliseconds(500);  // from the first request to the RSS
 
 std::int64_t monotonicNs() {
     timespec ts{};
@@ -179,6 +182,10 @@ public:
             return true;
         });
         r.requestMs = double(monotonicNs() - start) / 1e6;
+        refuse(request);
+        // The memory is read once the start has settled: the program builds its window's
+        // contents while its first read is under way.
+        settle(kSettle);
         r.rssKb = statusKbOf(program.pid(), "VmRSS:");
         r.anonKb = statusKbOf(program.pid(), "RssAnon:");
         if (!smapsCopy.empty()) {
@@ -186,7 +193,6 @@ public:
             std::ifstream in("/proc/" + std::to_string(program.pid()) + "/smaps");
             std::ofstream(smapsCopy) << in.rdbuf();
         }
-        refuse(request);
         kill(program.pid(), SIGKILL);
         program.wait();
         XSetSelectionOwner(dpy_, clipboard_, 0, CurrentTime);
@@ -206,6 +212,20 @@ private:
         reply.xselection.time = req.time;
         XSendEvent(dpy_, req.requestor, False, NoEventMask, &reply);
         XFlush(dpy_);
+    }
+    // Refuses whatever the program asks for until `time` has passed.
+    void settle(std::chrono::milliseconds time) {
+        const auto deadline = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (XPending(dpy_) > 0) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                if (e.type == SelectionRequest)
+                    refuse(e.xselectionrequest);
+            }
+            pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+            poll(&p, 1, 10);
+        }
     }
     void drain() {
         XSync(dpy_, False);
