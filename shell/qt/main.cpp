@@ -364,6 +364,9 @@ int run(StorePorts& ports, IndexPreload& preload, X11Adapters& adapters, const Q
         clipboard->processPendingEvents();
         runDueNotices();
     }
+    // The window's pages, toolbar and menus are built while that read runs: nothing of the
+    // window is seen before the loop runs, and the read's answer is taken up in the loop.
+    mainform.buildWindow();
     const PathFacts facts = gatherPathFacts();
     Autostart autostart(
         files, {environment("XDG_CONFIG_HOME"), environment("XDG_CONFIG_DIRS"), facts.home},

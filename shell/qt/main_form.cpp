@@ -85,9 +85,6 @@ void TMainform::connectBrowser() {
     h.bHelpClick = [this] { browser_->bHelpClick(); };
     // The more line of every form's help popup opens the same help window.
     ContextHelp::instance().setHelpCommand([help](int context) { help().showContext(context); });
-    // Enter (of the main keys or the keypad) pastes all formats of the selected item.
-    if (QAction* pasteAll = findChild<QAction*>(QStringLiteral("mPasteAllToApp")))
-        pasteAll->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
 }
 
 void TMainform::storeLoaded() {
@@ -133,8 +130,6 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     boxes_ = std::make_unique<HoldingMessages>(messages, program.state().Holds);
     browser_ = std::make_unique<BrowserUi>(program.store(), env, *boxes_);
     browser_->useItemHolds(program.state().Holds);
-    browser_->install(*this);
-    browser_->setShowToolTips(toolTips_);
     connectBrowser();
     // The text editor and the template dialogs; every text pastes through the entry dialog.
     editor_ = std::make_unique<EditorForms>(
@@ -182,6 +177,16 @@ void TMainform::attach(Program& program, StoreEnv& env, MessagePort& messages) {
     winId();
     if (QWindow* w = windowHandle())
         w->installEventFilter(this);
+}
+
+void TMainform::buildWindow() {
+    if (!browser_)
+        return;
+    browser_->install(*this);
+    browser_->setShowToolTips(toolTips_);
+    // Enter (of the main keys or the keypad) pastes all formats of the selected item.
+    if (QAction* pasteAll = findChild<QAction*>(QStringLiteral("mPasteAllToApp")))
+        pasteAll->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
 }
 
 void TMainform::requestClose() {

@@ -31,8 +31,13 @@ public:
     ~TMainform() override;
 
     // Binds the handlers to the program (the program is made with this form as its ports) and
-    // installs the clip browser over the program's store.
+    // makes the clip browser over the program's store. Its pages, toolbar and menus are built
+    // by buildWindow(); until then the browser keeps its lists' rows and command states
+    // without widgets, and shows them when they are built.
     void attach(Program& program, StoreEnv& env, MessagePort& messages);
+    // Builds the window's contents (once). The window stays unmapped until it is called up,
+    // so the start builds them after the first capture's read is under way.
+    void buildWindow();
     // The store was loaded at the first show: the pages show it.
     void storeLoaded();
     BrowserUi* browser() { return browser_.get(); }
