@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QStyleFactory>
 
 #include <fstream>
 #include <memory>
@@ -38,17 +37,17 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
             app_ = std::make_unique<QApplication>(argc, argv);
+        styleBefore_ = QApplication::style()->name();
         deferStandardIcons();
     }
     std::unique_ptr<QApplication> app_;
+    QString styleBefore_;  // the style the toolkit chose, before the proxy
 };
 
 TEST_F(DeferredIconStyleTest, TheApplicationStyleIsTheSameStyleUnderTheProxy) {
     auto* style = dynamic_cast<DeferredIconStyle*>(QApplication::style());
     ASSERT_NE(style, nullptr);
-    std::unique_ptr<QStyle> plain(QStyleFactory::create(style->baseStyle()->name()));
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(style->baseStyle()->name(), plain->name());
+    EXPECT_EQ(style->baseStyle()->name(), styleBefore_);
 }
 
 TEST_F(DeferredIconStyleTest, AMainWindowWithAMenuBarLoadsNoImagePlugin) {
