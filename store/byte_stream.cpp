@@ -105,6 +105,19 @@ CompactString ByteReader::sharedStr() {
     return slabs_ ? slabs_->make(*v) : CompactString(*v);
 }
 
+bool ByteReader::skipStr() {
+    const std::size_t start = pos_;
+    const std::uint16_t len = u16();
+    if (len == 0)
+        return false;
+    if (len > remaining())
+        throw FormatError(start, "string longer than the rest of the file");
+    const std::uint8_t* p = need(len, "a string");
+    if (p[len - 1] != 0)
+        throw FormatError(start, "string without its terminating zero");
+    return true;
+}
+
 std::optional<std::string_view> ByteReader::strView() {
     std::size_t start = pos_;
     std::uint16_t len = u16();

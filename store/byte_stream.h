@@ -138,6 +138,13 @@ public:
     // Reads the 16-bit reserved word that begins every stored record; it is kept, not checked.
     std::uint16_t reserved() { return u16(); }
 
+    // Steps over fields without reading them, with the same checks as their reads.
+    void skip(std::size_t n) { need(n, "a data block"); }
+    // Whether the string is present.
+    bool skipStr();
+    // Goes on reading at offset at (at most the size).
+    void seek(std::size_t at) { pos_ = at < size_ ? at : size_; }
+
     std::size_t offset() const { return pos_; }
     std::size_t remaining() const { return size_ - pos_; }
     bool atEnd() const { return pos_ == size_; }

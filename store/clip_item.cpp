@@ -40,8 +40,9 @@ EnvTable& envTable() {
     return *table;
 }
 
-void leaveSlot(EnvTable& t, std::size_t i) {
-    if (t.items[i].fetch_sub(1, std::memory_order_acq_rel) != 1)
+// Counts n items fewer in slot i.
+void leaveSlot(EnvTable& t, std::size_t i, std::uint32_t n = 1) {
+    if (t.items[i].fetch_sub(n, std::memory_order_acq_rel) != n)
         return;
     // The slot's last item: it is free unless an item entered it meanwhile.
     const std::lock_guard<std::mutex> lock(t.mutex);
@@ -64,9 +65,53 @@ bool joinSlot(EnvTable& t, std::size_t i, const StoreEnv& env) {
     return false;
 }
 
+// Counts a thread has taken ahead in one slot while an ItemBatch lives on it.
+struct SlotCredit {
+    int depth = 0;
+    const StoreEnv* env = nullptr;
+    std::size_t slot = 0;
+    std::uint32_t count = 0;
+};
+thread_local SlotCredit slotCredit;
+constexpr std::uint32_t kCreditRun = 4096;
+
+void giveBackCredit(SlotCredit& c) {
+    if (c.count > 0)
+        leaveSlot(envTable(), c.slot, c.count);
+    c.env = nullptr;
+    c.count = 0;
+}
+
 }  // namespace
 
+ItemBatch::ItemBatch() noexcept {
+    ++slotCredit.depth;
+}
+
+ItemBatch::~ItemBatch() {
+    if (--slotCredit.depth == 0)
+        giveBackCredit(slotCredit);
+}
+
 std::uint8_t TClipItem::enterEnv(StoreEnv& env) {
+    SlotCredit& c = slotCredit;
+    if (c.depth == 0)
+        return enterSlot(env);
+    if (c.count > 0 && c.env == &env) {
+        --c.count;
+        return static_cast<std::uint8_t>(c.slot);
+    }
+    giveBackCredit(c);
+    const std::uint8_t slot = enterSlot(env);
+    // Counted for this item, the slot stays env's while the run is added.
+    envTable().items[slot].fetch_add(kCreditRun, std::memory_order_acq_rel);
+    c.env = &env;
+    c.slot = slot;
+    c.count = kCreditRun;
+    return slot;
+}
+
+std::uint8_t TClipItem::enterSlot(StoreEnv& env) {
     EnvTable& t = envTable();
     const std::size_t last = t.last.load(std::memory_order_relaxed);
     if (joinSlot(t, last, env))
@@ -121,7 +166,16 @@ TClipItem::TClipItem(StoreEnv& env, ByteReader& in) {
     ProgramName = in.sharedStr();
     // Last: a record that ends early leaves no count behind.
     envSlot_ = enterEnv(env);
-    env.noteLoadedItemNumber(ItemNumber);
+}
+
+std::int32_t TClipItem::SkipStream(ByteReader& in) {
+    in.skip(2);  // reserved
+    in.skipStr();
+    in.skip(2 + 1 + 8 + 4 + 2);  // Shortcut, Modified, CaptureTime, ItemNumber, FormatIndex
+    const std::int32_t size = in.i32();
+    in.skipStr();
+    in.skipStr();
+    return size;
 }
 
 TClipItem::TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program)

@@ -9,6 +9,7 @@
 
 #include "store/byte_stream.h"
 #include "store/clipboard.h"
+#include "store/item_pool.h"
 #include "store/store_env.h"
 
 namespace corvanta {
@@ -70,6 +71,7 @@ private:
     // hold items at once). Taken last by every constructor, given back by the destructor.
     std::uint8_t envSlot_ = 0;
     static std::uint8_t enterEnv(StoreEnv& env);
+    static std::uint8_t enterSlot(StoreEnv& env);
 
 protected:
     StoreEnv& env() const noexcept;
@@ -79,9 +81,26 @@ protected:
               std::uint16_t formatIndex);
     // A loaded item: reads the base record and keeps the stored number.
     TClipItem(StoreEnv& env, ByteReader& in);
+    // Steps over the base record, with the checks of the constructor above; returns its Size.
+    static std::int32_t SkipStream(ByteReader& in);
     // An item brought back from an item file that no index names: the file's number, the
     // first format of a clip of its own.
     TClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program);
+};
+
+// While one lives on a thread, the items that thread makes take their memory (see
+// ItemPool::ThreadBatch) and their count in the environments' table in runs taken ahead,
+// not one at a time under a lock and a counter that every thread shares: for a load on
+// several threads at once. What is left of the runs goes back when it ends.
+class ItemBatch {
+public:
+    ItemBatch() noexcept;
+    ~ItemBatch();
+    ItemBatch(const ItemBatch&) = delete;
+    ItemBatch& operator=(const ItemBatch&) = delete;
+
+private:
+    ItemPool::ThreadBatch memory_;
 };
 
 }  // namespace corvanta

@@ -13,7 +13,7 @@ void SaveEntryItem(const TClipItem& item, ByteWriter& out) {
     item.SaveToStream(out);
 }
 
-std::unique_ptr<TClipItem> LoadEntryItem(StoreEnv& env, ByteReader& in) {
+std::unique_ptr<TClipItem> ReadEntryItem(StoreEnv& env, ByteReader& in) {
     const std::size_t tagAt = in.offset();
     switch (in.u16()) {
         case 0:
@@ -22,6 +22,26 @@ std::unique_ptr<TClipItem> LoadEntryItem(StoreEnv& env, ByteReader& in) {
             return TPictureClipItem::LoadFromStream(env, in);
         case 2:
             return TGeneralClipItem::LoadFromStream(env, in);
+        default:
+            throw FormatError(tagAt, "unknown item kind tag");
+    }
+}
+
+std::unique_ptr<TClipItem> LoadEntryItem(StoreEnv& env, ByteReader& in) {
+    std::unique_ptr<TClipItem> item = ReadEntryItem(env, in);
+    env.noteLoadedItemNumber(item->ItemNumber);
+    return item;
+}
+
+void SkipEntryItem(ByteReader& in) {
+    const std::size_t tagAt = in.offset();
+    switch (in.u16()) {
+        case 0:
+            return TTextClipItem::SkipStream(in);
+        case 1:
+            return TPictureClipItem::SkipStream(in);
+        case 2:
+            return TGeneralClipItem::SkipStream(in);
         default:
             throw FormatError(tagAt, "unknown item kind tag");
     }

@@ -37,8 +37,13 @@ enum class DeleteMode { AllFormats = 0, OnlyThisFormat = 1, AllOtherFormats = 2 
 
 // One entry as the index file stores it: the kind tag, then the item record.
 void SaveEntryItem(const TClipItem& item, ByteWriter& out);
-// Reads one entry's kind tag and item record; throws FormatError on an unknown tag.
+// Reads one entry's kind tag and item record; throws FormatError on an unknown tag. New items
+// of env are numbered above the item's number.
 std::unique_ptr<TClipItem> LoadEntryItem(StoreEnv& env, ByteReader& in);
+// The same, leaving env's numbering to the caller (a read on several threads).
+std::unique_ptr<TClipItem> ReadEntryItem(StoreEnv& env, ByteReader& in);
+// Steps over one entry, with the checks of ReadEntryItem.
+void SkipEntryItem(ByteReader& in);
 
 class TClipStringList {
 public:
@@ -66,6 +71,8 @@ public:
     void insert(std::size_t index, std::unique_ptr<TClipItem> item);
     void append(std::string label, std::unique_ptr<TClipItem> item);
     void append(std::unique_ptr<TClipItem> item);
+    // Room for count entries in all, so that appends up to it do not move the entries.
+    void reserve(std::size_t count) { entries_.reserve(count); }
     // Takes the entry out of the list; its item and file stay.
     std::unique_ptr<TClipItem> take(std::size_t index);
     // Deletes the item for good (its file too) and removes the entry.

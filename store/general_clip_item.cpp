@@ -25,6 +25,19 @@ std::unique_ptr<TGeneralClipItem> TGeneralClipItem::LoadFromStream(StoreEnv& env
     return std::unique_ptr<TGeneralClipItem>(new TGeneralClipItem(env, in));
 }
 
+void TGeneralClipItem::SkipStream(ByteReader& in) {
+    const std::int32_t size = TClipItem::SkipStream(in);
+    in.skip(2);  // generalReserved
+    const bool inFile = in.skipStr();
+    in.skip(2);  // FormatId
+    in.skipStr();
+    if (!inFile) {
+        if (size < 0)
+            throw FormatError(in.offset(), "negative data size");
+        in.skip(static_cast<std::size_t>(size));
+    }
+}
+
 std::unique_ptr<TGeneralClipItem> TGeneralClipItem::CreateFromClipboard(
     StoreEnv& env, Clipboard& clipboard, std::uint32_t formatNumber, const std::string& formatName,
     CompactString caption, CompactString program, double time, std::uint16_t formatIndex) {

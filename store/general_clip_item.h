@@ -16,6 +16,8 @@ public:
         const std::string& formatName, CompactString caption, CompactString program, double time,
         std::uint16_t formatIndex);
     static std::unique_ptr<TGeneralClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
+    // Steps over the record LoadFromStream reads, with its checks.
+    static void SkipStream(ByteReader& in);
 
     ItemKind kind() const override { return ItemKind::General; }
     std::string GetDisplayName() const override;

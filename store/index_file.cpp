@@ -7,12 +7,16 @@
 #include <thread>
 
 #include "store/clip_store.h"
+#include "store/index_parallel_read.h"
 
 namespace corvanta {
 namespace {
 
 constexpr int kMaxNodes = 32767;
 constexpr std::size_t kMaxEntries = 65535;
+// An index this large (some 3,000 clips) is read on several threads, each a good share.
+constexpr std::size_t kParallelReadFrom = 1 << 20;
+constexpr std::size_t kEntriesPerThread = 4096;
 
 // Writes the page's records into out, except the entries of each list: those are handed to
 // entries, at their place after the list's entry count.
@@ -167,6 +171,12 @@ Bytes writeIndex(const ClipStore& store) {
 
 std::optional<FileDamage> readIndex(StoreEnv& env, const std::uint8_t* data, std::size_t size,
                                     ClipStore& store) {
+    // A large index is read on several threads; should that fail, the one-thread read below
+    // tells where and keeps what it can.
+    if (size >= kParallelReadFrom && indexReadThreads() > 1 &&
+        readIndexInParallel(env, data, size, store, indexReadThreads(), kEntriesPerThread)) {
+        return std::nullopt;
+    }
     for (int p = 0; p < kPageCount; ++p)
         store.page(p).clear();
     ByteReader in(data, size);

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "store/sanitizer_marks.h"
 
@@ -54,6 +56,31 @@ public:
             unlist(c);
         return p;
     }
+
+    // Takes every untouched slot of the chunk with room, or of a new chunk when it has none:
+    // [first, end), counted as live from now on.
+    std::pair<unsigned char*, unsigned char*> takeRun() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Chunk* c = withRoom_;
+        if (!c || c->fresh == slotsPerChunk_)
+            c = addChunk();
+        unsigned char* first = c->base + c->fresh * slotBytes_;
+        c->live += slotsPerChunk_ - c->fresh;
+        c->fresh = slotsPerChunk_;
+        if (!c->free)
+            unlist(c);
+        return {first, c->base + slotsPerChunk_ * slotBytes_};
+    }
+
+    // Slots of a run never handed out.
+    void giveBack(unsigned char* first, unsigned char* end) noexcept {
+        for (unsigned char* p = first; p < end; p += slotBytes_) {
+            markUsable(p, slotBytes_);
+            release(p);
+        }
+    }
+
+    std::size_t slotBytes() const noexcept { return slotBytes_; }
 
     void release(void* p) noexcept {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -133,12 +160,45 @@ std::size_t classOf(std::size_t size) {
     return (size + kGrain - 1) / kGrain - 1;
 }
 
+// A thread's runs of slots while a ThreadBatch lives on it: slots [next, end) per class.
+struct ThreadRuns {
+    int depth = 0;
+    unsigned char* next[kClassCount] = {};
+    unsigned char* end[kClassCount] = {};
+};
+thread_local ThreadRuns threadRuns;
+
 }  // namespace
 
 void* ItemPool::allocate(std::size_t size) {
     if (size == 0 || size > kLargestPooled)
         return ::operator new(size);
-    return sizeClasses()[classOf(size)].allocate();
+    const std::size_t k = classOf(size);
+    ThreadRuns& runs = threadRuns;
+    if (runs.depth == 0)
+        return sizeClasses()[k].allocate();
+    SizeClass& c = sizeClasses()[k];
+    if (runs.next[k] == runs.end[k])
+        std::tie(runs.next[k], runs.end[k]) = c.takeRun();
+    void* p = runs.next[k];
+    runs.next[k] += c.slotBytes();
+    markUsable(p, c.slotBytes());
+    return p;
+}
+
+ItemPool::ThreadBatch::ThreadBatch() noexcept {
+    ++threadRuns.depth;
+}
+
+ItemPool::ThreadBatch::~ThreadBatch() {
+    ThreadRuns& runs = threadRuns;
+    if (--runs.depth > 0)
+        return;
+    for (std::size_t k = 0; k < kClassCount; ++k) {
+        if (runs.next[k] != runs.end[k])
+            sizeClasses()[k].giveBack(runs.next[k], runs.end[k]);
+        runs.next[k] = runs.end[k] = nullptr;
+    }
 }
 
 void ItemPool::release(void* p, std::size_t size) noexcept {

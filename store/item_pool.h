@@ -25,6 +25,18 @@ public:
 
     // The chunks the pool holds for all size classes (for tests and figures).
     static std::size_t chunkCount();
+
+    // While one lives on a thread, that thread takes the untouched slots of a chunk at a time
+    // and hands them out without the lock: for a thread that makes many items while others
+    // do too (a load on several threads). The slots it has not handed out go back when the
+    // outermost one ends. Items from it are freed anywhere, as any others.
+    class ThreadBatch {
+    public:
+        ThreadBatch() noexcept;
+        ~ThreadBatch();
+        ThreadBatch(const ThreadBatch&) = delete;
+        ThreadBatch& operator=(const ThreadBatch&) = delete;
+    };
 };
 
 }  // namespace corvanta

@@ -22,6 +22,14 @@ std::unique_ptr<TPictureClipItem> TPictureClipItem::LoadFromStream(StoreEnv& env
     return std::unique_ptr<TPictureClipItem>(new TPictureClipItem(env, in));
 }
 
+void TPictureClipItem::SkipStream(ByteReader& in) {
+    TClipItem::SkipStream(in);
+    in.skip(2);  // pictureReserved
+    if (in.u8() > 1)
+        throw FormatError(in.offset() - 1, "unknown picture kind");
+    in.skipStr();
+}
+
 std::unique_ptr<TPictureClipItem> TPictureClipItem::CreateFromClipboard(
     StoreEnv& env, Clipboard& clipboard, CompactString caption, CompactString program, double time,
     std::uint16_t formatIndex, PictureKind kind) {

@@ -18,6 +18,8 @@ public:
         StoreEnv& env, Clipboard& clipboard, CompactString caption, CompactString program,
         double time, std::uint16_t formatIndex, PictureKind kind);
     static std::unique_ptr<TPictureClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
+    // Steps over the record LoadFromStream reads, with its checks.
+    static void SkipStream(ByteReader& in);
     // An item for the bitmap or metafile file `file` of DataDir that no index names.
     static std::unique_ptr<TPictureClipItem> FromItemFile(StoreEnv& env, const ItemFileName& file,
                                                           std::int32_t size, double time,

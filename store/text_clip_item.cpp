@@ -59,6 +59,15 @@ std::unique_ptr<TTextClipItem> TTextClipItem::LoadFromStream(StoreEnv& env, Byte
     return std::unique_ptr<TTextClipItem>(new TTextClipItem(env, in));
 }
 
+void TTextClipItem::SkipStream(ByteReader& in) {
+    TClipItem::SkipStream(in);
+    in.skip(2);  // textReserved
+    const bool inFile = in.skipStr();
+    in.skipStr();  // the preview
+    if (!inFile)
+        in.skipStr();
+}
+
 std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromClipboard(
     StoreEnv& env, Clipboard& clipboard, CompactString caption, CompactString program, double time,
     std::uint16_t formatIndex) {

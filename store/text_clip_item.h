@@ -50,6 +50,8 @@ public:
                                                           CompactString program, double time,
                                                           std::uint16_t formatIndex);
     static std::unique_ptr<TTextClipItem> LoadFromStream(StoreEnv& env, ByteReader& in);
+    // Steps over the record LoadFromStream reads, with its checks.
+    static void SkipStream(ByteReader& in);
     // An item for the text file `file` of DataDir that no index names: the text stays in the
     // file, Size is its length and the preview is read from its start (throws FileError).
     static std::unique_ptr<TTextClipItem> FromItemFile(StoreEnv& env, const ItemFileName& file,

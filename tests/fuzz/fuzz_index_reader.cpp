@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the index reader. Whatever it reads must be four trees of one
-// shape, and writing and reading that store again must give the same bytes.
+// shape, and writing and reading that store again must give the same bytes. The read on
+// several threads must take exactly the files the one-thread read takes whole, and make
+// the same store of them.
 #include <cstdlib>
 
 #include "store/clip_store.h"
+#include "store/index_parallel_read.h"
 #include "tests/fakes/fake_env.h"
 
 using namespace corvanta;
@@ -25,12 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     env.dataDir = f.dir.path();
     ClipStore store;
     Bytes file(data, data + size);
-    readIndex(env, file, store);
+    const bool whole = !readIndex(env, file, store);
     if (!store.shapesMatch())
+        std::abort();
+    ClipStore shared;
+    if (readIndexInParallel(env, file.data(), file.size(), shared, 3, 1) != whole)
         std::abort();
     Bytes again;
     try {
         again = writeIndex(store);
+        if (whole && writeIndex(shared) != again)
+            std::abort();
     } catch (const std::length_error&) {
         return 0;
     }
