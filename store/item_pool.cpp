@@ -72,36 +72,29 @@ public:
         return {first, c->base + slotsPerChunk_ * slotBytes_};
     }
 
-    // Slots of a run never handed out.
+    // The slots [first, end) of a run, never handed out: the chunk's untouched tail again,
+    // so that their pages stay untouched too.
     void giveBack(unsigned char* first, unsigned char* end) noexcept {
-        for (unsigned char* p = first; p < end; p += slotBytes_) {
-            markUsable(p, slotBytes_);
-            release(p);
-        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = chunkOf(first);
+        Chunk& c = it->second;
+        c.fresh = static_cast<std::size_t>(first - c.base) / slotBytes_;
+        c.live -= static_cast<std::size_t>(end - first) / slotBytes_;
+        settle(it);
     }
 
     std::size_t slotBytes() const noexcept { return slotBytes_; }
 
     void release(void* p) noexcept {
         const std::lock_guard<std::mutex> lock(mutex_);
-        const auto at = reinterpret_cast<std::uintptr_t>(p);
-        auto it = chunks_.upper_bound(at);
-        --it;  // the chunk that begins at or before p: p came from it
+        const auto it = chunkOf(p);
         Chunk& c = it->second;
         auto* slot = static_cast<FreeSlot*>(p);
         slot->next = c.free;
         c.free = slot;
         markUnusable(slot, slotBytes_);
         --c.live;
-        if (!c.listed)
-            list(&c);
-        // An empty chunk goes, unless it is the only one with room left.
-        if (c.live == 0 && (c.prev || c.next)) {
-            unlist(&c);
-            markUsable(c.base, ItemPool::kChunkBytes);
-            ::operator delete(c.base);
-            chunks_.erase(it);
-        }
+        settle(it);
     }
 
     std::size_t chunkCount() {
@@ -110,6 +103,27 @@ public:
     }
 
 private:
+    using Chunks = std::map<std::uintptr_t, Chunk>;
+
+    // The chunk that begins at or before p: p came from it.
+    Chunks::iterator chunkOf(const void* p) {
+        auto it = chunks_.upper_bound(reinterpret_cast<std::uintptr_t>(p));
+        return --it;
+    }
+    // After slots came back to the chunk at it: it has room, and goes once empty, unless it
+    // is the only one with room left.
+    void settle(Chunks::iterator it) noexcept {
+        Chunk& c = it->second;
+        if (!c.listed)
+            list(&c);
+        if (c.live == 0 && (c.prev || c.next)) {
+            unlist(&c);
+            markUsable(c.base, ItemPool::kChunkBytes);
+            ::operator delete(c.base);
+            chunks_.erase(it);
+        }
+    }
+
     Chunk* addChunk() {
         auto* base = static_cast<unsigned char*>(::operator new(ItemPool::kChunkBytes));
         markUnusable(base, ItemPool::kChunkBytes);
@@ -140,7 +154,7 @@ private:
     std::mutex mutex_;
     const std::size_t slotBytes_;
     const std::size_t slotsPerChunk_;
-    std::map<std::uintptr_t, Chunk> chunks_;  // by base address
+    Chunks chunks_;  // by base address
     Chunk* withRoom_ = nullptr;
 };
 
