@@ -89,7 +89,8 @@ void CaptureEngine::requestFetch(bool manual) {
     reader_->fetch(plan);
 }
 
-void CaptureEngine::captureFetched(ClipboardSnapshot snapshot) {
+void CaptureEngine::captureFetched(ClipboardSnapshot snapshot,
+                                   const std::function<void(const ClipboardSnapshot&)>& passed) {
     if (!fetching_ || snapshot.id != fetch_.id)
         return;
     fetching_ = false;
@@ -119,6 +120,8 @@ void CaptureEngine::captureFetched(ClipboardSnapshot snapshot) {
         }
     } unshow{*this};
     CaptureClipboard(fetch.manual);
+    if (passed)
+        passed(shown);
 }
 
 void CaptureEngine::CaptureClipboard(bool manual) {

@@ -58,8 +58,10 @@ public:
     // of the newest content.
     void useReader(ClipboardReader* reader);
     // The snapshot of the newest fetch: the capture pass runs over it, with the source
-    // recorded at its change. A snapshot of an older or abandoned fetch is dropped.
-    void captureFetched(ClipboardSnapshot snapshot);
+    // recorded at its change. A snapshot of an older or abandoned fetch is dropped. When the
+    // pass has run, passed is shown the snapshot it ran over, less the bytes its items took.
+    void captureFetched(ClipboardSnapshot snapshot,
+                        const std::function<void(const ClipboardSnapshot&)>& passed = nullptr);
     // A fetch is under way or its snapshot waits for a save to finish.
     bool fetchPending() const { return fetching_ || fetched_.has_value(); }
 

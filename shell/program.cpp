@@ -31,6 +31,16 @@ const std::array<const char*, 10> kDayTips = {
     "deleted).",
 };
 
+namespace {
+
+// A clipboard text as far as its first zero byte, copied once.
+std::string textUpToZero(const Bytes& data) {
+    const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
+    return std::string(data.begin(), end);
+}
+
+}  // namespace
+
 bool acceptedFromOtherClients(std::uint32_t msg) {
     return msg == UM_ACTIVATE;
 }
@@ -542,10 +552,8 @@ void Program::clipboardChanged(bool ownChange, bool ours) {
         try {
             ClipboardSession session(ports_.clipboard);
             facts.secret = ports_.clipboard.offersSecret();
-            if (std::optional<Bytes> text = ports_.clipboard.data(kFormatText)) {
-                const std::string raw(text->begin(), text->end());
-                facts.text = raw.substr(0, raw.find('\0'));
-            }
+            if (std::optional<Bytes> text = ports_.clipboard.data(kFormatText))
+                facts.text = textUpToZero(*text);
         } catch (const std::exception&) {
         }
         keeper_.passEnded(start, facts, false);
@@ -566,19 +574,22 @@ void Program::useReader(ClipboardReader* reader) {
 void Program::captureFetched(ClipboardSnapshot snapshot) {
     if (!capturing_)
         return;
-    ClipboardKeeper::ContentFacts facts;
-    facts.secret = snapshot.secret;
-    for (const ClipboardSnapshot::Format& f : snapshot.formats) {
-        if (f.number == kFormatText && f.state == ClipboardSnapshot::State::Fetched) {
-            const std::string raw(f.data.begin(), f.data.end());
-            facts.text = raw.substr(0, raw.find('\0'));
-            break;
-        }
-    }
     const bool manual = manualFetch_;
     const bool pending = engine_.fetchPending();
     const ClipboardKeeper::PassStart start = keeper_.passStarting();
-    engine_.captureFetched(std::move(snapshot));
+    // What the keeper is told of the content is taken from the snapshot once the pass has
+    // run over it. Its text is needed when the pass stored nothing, and then the bytes are
+    // still there: a text item took them over otherwise, and they are not copied for it.
+    ClipboardKeeper::ContentFacts facts;
+    engine_.captureFetched(std::move(snapshot), [&facts](const ClipboardSnapshot& passed) {
+        facts.secret = passed.secret;
+        for (const ClipboardSnapshot::Format& f : passed.formats) {
+            if (f.number == kFormatText && f.state == ClipboardSnapshot::State::Fetched) {
+                facts.text = textUpToZero(f.data);
+                break;
+            }
+        }
+    });
     // The pass ran when the fetch is done (an older snapshot is dropped, one that waits for
     // a save runs later).
     if (pending && !engine_.fetchPending()) {

@@ -183,6 +183,21 @@ TEST_F(KeeperWithReader, AnOwnerThatLeavesDuringItsCaptureGetsItsClipBackAfterIt
               (std::vector<std::pair<std::uint32_t, Bytes>>{{kFormatText, text("quick")}}));
 }
 
+// The repeat stores nothing, so the keeper learns the text from the snapshot the pass ran
+// over: the clip it repeats goes back when the owner leaves.
+TEST_F(KeeperWithReader, ARepeatedCopyKeepsTheClipItRepeats) {
+    start();
+    copyText("same");
+    deliver(h.clipboard);
+    copyText("same");
+    deliver(h.clipboard);
+    ASSERT_EQ(h.list(TextPage).size(), 1u);
+    h.clipboard.sets.clear();
+    ownerLeaves();
+    EXPECT_EQ(offered(),
+              (std::vector<std::pair<std::uint32_t, Bytes>>{{kFormatText, text("same")}}));
+}
+
 TEST_F(KeeperWithReader, ANewOwnerBeforeTheCaptureEndsCancelsTheOffer) {
     start();
     copyText("first");
