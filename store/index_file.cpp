@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "store/clip_store.h"
+#include "store/index_pages.h"
 #include "store/index_parallel_read.h"
 
 namespace corvanta {
@@ -40,21 +41,6 @@ void writePage(ByteWriter& out, const CategoryTree& tree,
         out.u16(node.list.reserved);
         out.u16(static_cast<std::uint16_t>(node.list.size()));
         entries(node.list);
-    }
-}
-
-void readPage(StoreEnv& env, ByteReader& in, CategoryTree& tree) {
-    const std::uint16_t count = in.u16();
-    for (std::uint16_t i = 0; i < count; ++i) {
-        const std::size_t at = in.offset();
-        const std::uint16_t parent = in.u16();
-        // Parent numbers are positions in the tree being rebuilt.
-        if (parent > tree.count())
-            throw FormatError(at, "parent category not yet read");
-        OptString name = in.str();
-        const int n = tree.addChild(parent, name.value_or(std::string()));
-        // Items are read straight into the node, so a damaged list keeps what it read.
-        tree.node(n).list.LoadFromStream(env, in);
     }
 }
 
@@ -188,12 +174,10 @@ std::optional<FileDamage> readIndex(StoreEnv& env, const std::uint8_t* data, std
     in.sharePool(&pool);
     std::optional<FileDamage> damage;
     try {
-        for (int p = 0; p < kPageCount; ++p)
-            readPage(env, in, store.page(p));
-        if (!in.atEnd())
-            throw FormatError(in.offset(), "unexpected data after the last page");
-        if (!store.shapesMatch())
-            throw FormatError(in.offset(), "pages of different shapes");
+        // Items are read straight into their node, so a damaged list keeps what it read.
+        readIndexPages(in, store, [&env, &store](int page, int node, ByteReader& list) {
+            store.page(page).node(node).list.LoadFromStream(env, list);
+        });
     } catch (const FormatError& e) {
         damage = FileDamage{e.offset(), e.reason()};
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/clip_string_list.h"
+#include "store/index_pages.h"
 
 namespace corvanta {
 namespace {
@@ -32,30 +33,16 @@ Layout readLayout(const std::uint8_t* data, std::size_t size, ClipStore& store) 
     Layout layout;
     layout.ends.reserve(size / 64);
     ByteReader in(data, size);
-    for (int p = 0; p < kPageCount; ++p) {
-        CategoryTree& tree = store.page(p);
-        const std::uint16_t count = in.u16();
-        for (std::uint16_t i = 0; i < count; ++i) {
-            const std::size_t at = in.offset();
-            const std::uint16_t parent = in.u16();
-            if (parent > tree.count())
-                throw FormatError(at, "parent category not yet read");
-            OptString name = in.str();
-            const int n = tree.addChild(parent, name.value_or(std::string()));
-            TClipStringList& list = tree.node(n).list;
-            list.reserved = in.reserved();
-            const std::uint16_t entries = in.u16();
-            layout.runs.push_back(Run{p, n, layout.ends.size(), entries, in.offset()});
-            for (std::uint16_t e = 0; e < entries; ++e) {
-                SkipEntryItem(in);
-                layout.ends.push_back(in.offset());
-            }
+    readIndexPages(in, store, [&layout, &store](int page, int node, ByteReader& list) {
+        // The list record (TClipStringList::LoadFromStream), its entries stepped over.
+        store.page(page).node(node).list.reserved = list.reserved();
+        const std::uint16_t entries = list.u16();
+        layout.runs.push_back(Run{page, node, layout.ends.size(), entries, list.offset()});
+        for (std::uint16_t e = 0; e < entries; ++e) {
+            SkipEntryItem(list);
+            layout.ends.push_back(list.offset());
         }
-    }
-    if (!in.atEnd())
-        throw FormatError(in.offset(), "unexpected data after the last page");
-    if (!store.shapesMatch())
-        throw FormatError(in.offset(), "pages of different shapes");
+    });
     return layout;
 }
 

@@ -16,23 +16,24 @@
 #include "store/item_pool.h"
 #include "store/picture_clip_item.h"
 #include "store/text_clip_item.h"
+#include "tests/fakes/fake_clipboard.h"
 #include "tests/fakes/fake_env.h"
-#include "tests/fakes/le_bytes.h"
 
 namespace corvanta {
 namespace {
 
 using testing::TestEnv;
 
-// Offers one format of bytes, for general and picture items.
-struct OneFormatClipboard : Clipboard {
-    Bytes bytes;
-    std::vector<std::uint32_t> formats() override { return {0xC001}; }
-    std::optional<Bytes> data(std::uint32_t) override { return bytes; }
-    std::optional<std::string> registeredName(std::uint32_t) override { return "text/html"; }
-    std::uint32_t registerFormat(const std::string&) override { return 0xC001; }
-    void emptyClipboard() override {}
-    void addFormat(std::uint32_t, Bytes) override {}
+// A clipboard that offers the same bytes as a registered format ("text/html") and as both
+// kinds of picture, for general and picture items.
+struct OneFormatClipboard : testing::FakeClipboard {
+    explicit OneFormatClipboard(const Bytes& bytes) : number(registerFormat("text/html")) {
+        set(bytes);
+    }
+    void set(const Bytes& bytes) {
+        offer({{number, bytes}, {kFormatBitmap, bytes}, {kFormatMetafile, bytes}});
+    }
+    const std::uint32_t number;
 };
 
 // Every kind of entry, in lists of every length from none up: texts in the index and in
@@ -56,14 +57,14 @@ ClipStore mixedStore(TestEnv& t) {
     store.page(TextPage).node(2).list.append(std::move(named));
     store.page(TextPage).node(3).list.append(TTextClipItem::CreateFromBlock(
         t.env, std::string_view("deep\0", 5), "Deep", "vim", 739101.0, 0));
-    OneFormatClipboard clip;
+    OneFormatClipboard clip(Bytes{});
     for (std::size_t n : {3u, 256u, 257u}) {
-        clip.bytes = Bytes(n, static_cast<std::uint8_t>(n));
+        clip.set(Bytes(n, static_cast<std::uint8_t>(n)));
         store.activeList(OthersPage)
-            .append(TGeneralClipItem::CreateFromClipboard(t.env, clip, 0xC001, "text/html",
+            .append(TGeneralClipItem::CreateFromClipboard(t.env, clip, clip.number, "text/html",
                                                           "Browser", "firefox", 739200.0, 2));
     }
-    clip.bytes = Bytes(10, 'B');
+    clip.set(Bytes(10, 'B'));
     store.activeList(BitmapsPage)
         .append(TPictureClipItem::CreateFromClipboard(t.env, clip, "Image", "gimp", 739300.0, 3,
                                                       PictureKind::Bitmap));
@@ -138,8 +139,7 @@ Bytes oneEntryFile(const std::function<void(TestEnv&, ClipStore&)>& add) {
 
 TEST(IndexParallelRead, RefusesEveryDamagedFileAndLeavesTheStoreEmpty) {
     TestEnv t;
-    OneFormatClipboard clip;
-    clip.bytes = Bytes(5, 'x');
+    OneFormatClipboard clip(Bytes(5, 'x'));
     const Bytes texts = writeIndex(mixedStore(t));
     const Bytes picture = oneEntryFile([&clip](TestEnv& e, ClipStore& s) {
         s.activeList(TextPage).append(TPictureClipItem::CreateFromClipboard(
@@ -147,7 +147,7 @@ TEST(IndexParallelRead, RefusesEveryDamagedFileAndLeavesTheStoreEmpty) {
     });
     const Bytes general = oneEntryFile([&clip](TestEnv& e, ClipStore& s) {
         s.activeList(TextPage).append(
-            TGeneralClipItem::CreateFromClipboard(e.env, clip, 0xC001, "f", "c", "p", 1.0, 0));
+            TGeneralClipItem::CreateFromClipboard(e.env, clip, clip.number, "f", "c", "p", 1.0, 0));
     });
     // The picture's kind byte and the general item's Size lie at fixed places after the
     // base record: tag 2, reserved 2, nickname 2, shortcut 2, modified 1, time 8, number 4,
