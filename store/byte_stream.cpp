@@ -105,29 +105,29 @@ CompactString ByteReader::sharedStr() {
     return slabs_ ? slabs_->make(*v) : CompactString(*v);
 }
 
-bool ByteReader::skipStr() {
+const std::uint8_t* ByteReader::storedString(std::uint16_t& len) {
     const std::size_t start = pos_;
-    const std::uint16_t len = u16();
+    len = u16();
     if (len == 0)
-        return false;
+        return nullptr;
     if (len > remaining())
         throw FormatError(start, "string longer than the rest of the file");
     const std::uint8_t* p = need(len, "a string");
     if (p[len - 1] != 0)
         throw FormatError(start, "string without its terminating zero");
-    return true;
+    return p;
+}
+
+bool ByteReader::skipStr() {
+    std::uint16_t len = 0;
+    return storedString(len) != nullptr;
 }
 
 std::optional<std::string_view> ByteReader::strView() {
-    std::size_t start = pos_;
-    std::uint16_t len = u16();
-    if (len == 0)
+    std::uint16_t len = 0;
+    const std::uint8_t* p = storedString(len);
+    if (!p)
         return std::nullopt;
-    if (len > remaining())
-        throw FormatError(start, "string longer than the rest of the file");
-    const std::uint8_t* p = need(len, "a string");
-    if (p[len - 1] != 0)
-        throw FormatError(start, "string without its terminating zero");
     // Characters up to the first zero: a stored string is a zero-terminated C string.
     const char* c = reinterpret_cast<const char*>(p);
     const void* zero = std::memchr(c, 0, len - 1u);

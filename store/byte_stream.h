@@ -158,6 +158,9 @@ private:
         return p;
     }
     [[noreturn]] void ranOut(const char* what) const;
+    // A stored string's bytes (its characters and the zero), len of them; nullptr for an
+    // absent string.
+    const std::uint8_t* storedString(std::uint16_t& len);
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;

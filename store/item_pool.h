@@ -5,7 +5,8 @@
 // (one empty chunk per class is kept for the next items).
 //
 // Items are freed on other threads (the disposer's worker), so every operation is locked;
-// each size class has a lock of its own.
+// each size class has a lock of its own. A thread in a ThreadBatch takes slots in runs under
+// the lock and hands them out without it.
 #pragma once
 
 #include <cstddef>
