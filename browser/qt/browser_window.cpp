@@ -518,6 +518,8 @@ void BrowserUi::OutLineClick(int page, int node) {
 }
 
 void BrowserUi::FillTextList() {
+    if (!installed_)
+        return;  // the pages are filled when they are built
     if (!live())
         return views_.FillTextList();
     TextList->rows()->beginRefill();
@@ -527,6 +529,8 @@ void BrowserUi::FillTextList() {
 }
 
 void BrowserUi::FillOthersList() {
+    if (!installed_)
+        return;  // the pages are filled when they are built
     if (!live())
         return views_.FillOthersList();
     OthersList->rows()->beginRefill();
@@ -536,6 +540,8 @@ void BrowserUi::FillOthersList() {
 }
 
 void BrowserUi::RebuildFormatCombo() {
+    if (!installed_)
+        return;  // the pages are filled when they are built
     if (!live())
         return views_.RebuildFormatCombo();
     OthersList->rows()->beginRefill();

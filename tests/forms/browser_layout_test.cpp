@@ -253,6 +253,25 @@ private slots:
         QCOMPARE(ui.OthersList->model()->rowCount(), 1);
     }
 
+    // As at start-up: the store is loaded and its lists asked for before the pages exist;
+    // the refills wait for the pages, which show the whole store when they are built.
+    void refillsBeforeThePagesAreBuiltWaitForThem() {
+        BrowserUi ui(f->store, f->env, f->messages);
+        CaptureViews& views = ui;
+        for (int i = 0; i < 3; ++i)
+            f->addText(1, "clip " + std::to_string(i));
+        f->addGeneral(1, "Ink Format", "ink");
+        views.rebuildFormatCombo();
+        views.fillTextList();
+        QVERIFY(ui.views().TextList.empty());
+        QVERIFY(ui.views().OtherFormatCombo.empty());
+        ui.install(f->window);
+        QCOMPARE(ui.TextList->model()->rowCount(), 3);
+        QCOMPARE(ui.TextList->rows()->itemAt(0), &f->store.page(TextPage).node(1).list.item(0));
+        QCOMPARE(ui.OtherFormatCombo->count(), 2);
+        QCOMPARE(ui.OthersList->model()->rowCount(), 1);
+    }
+
     void activationFocusesTheItemViewOfThePage() {
         f->show();
         BrowserUi& ui = *f->ui;
