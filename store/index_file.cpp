@@ -159,9 +159,12 @@ std::optional<FileDamage> readIndex(StoreEnv& env, const std::uint8_t* data, std
                                     ClipStore& store) {
     // A large index is read on several threads; should that fail, the one-thread read below
     // tells where and keeps what it can.
-    if (size >= kParallelReadFrom && indexReadThreads() > 1 &&
-        readIndexInParallel(env, data, size, store, indexReadThreads(), kEntriesPerThread)) {
-        return std::nullopt;
+    if (size >= kParallelReadFrom) {
+        const unsigned threads = indexReadThreads();
+        if (threads > 1 &&
+            readIndexInParallel(env, data, size, store, threads, kEntriesPerThread)) {
+            return std::nullopt;
+        }
     }
     for (int p = 0; p < kPageCount; ++p)
         store.page(p).clear();
