@@ -47,7 +47,7 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
         env.lastItemNumber = 0;
         auto start = std::chrono::steady_clock::now();
-        numberAboveItemFiles(env);
+        settleDataFolder(env);
         numbering.push_back(millisecondsSince(start));
         if (env.lastItemNumber != kFiles)
             return 1;

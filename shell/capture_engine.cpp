@@ -84,6 +84,8 @@ void CaptureEngine::requestFetch(bool manual) {
                                 : std::string());
     FetchPlan plan = planFetch(profiles_.FindProfile(program), manual, kRepeatTestLimit);
     plan.id = fetch_.id;
+    // A long text is written to the data folder as it arrives, for its item to take over.
+    plan.spill = SpillPlace{&env_.files, env_.dataDir};
     fetching_ = true;
     fetched_.reset();
     reader_->fetch(plan);

@@ -168,8 +168,9 @@ PreloadedIndex preloadIndex(StoreEnv& env, const std::string& indexFile) {
 
 LoadResult LoadStore(StoreFiles& io, StoreEnv& env, ClipStore& store, PreloadedIndex* preloaded) {
     ShellState& s = io.state;
-    // Whatever the index holds, new items are numbered above every item file present.
-    numberAboveItemFiles(env);
+    // Whatever the index holds, new items are numbered above every item file present; parts
+    // of a capture that a crash cut short go.
+    settleDataFolder(env);
     if (preloaded && preloaded->loaded && preloaded->indexFile == io.indexFile) {
         store = std::move(preloaded->store);
         preloaded->loaded = false;

@@ -14,13 +14,19 @@ constexpr std::size_t kMaxEntries = 65535;
 
 // The size the data of a format counts with against a limit; nothing when it cannot be
 // measured (no data, or a bitmap whose header cannot be read).
+// Only a bitmap's bytes are read; other formats are measured by their length (no copy of a
+// long text from a snapshot).
 std::optional<std::int64_t> measure(Clipboard& clipboard, std::uint32_t formatNumber) {
-    std::optional<Bytes> data = clipboard.data(formatNumber);
-    if (!data)
-        return std::nullopt;
-    if (formatNumber == kFormatBitmap)
+    if (formatNumber == kFormatBitmap) {
+        std::optional<Bytes> data = clipboard.data(formatNumber);
+        if (!data)
+            return std::nullopt;
         return bitmapMeasure(*data);
-    return static_cast<std::int64_t>(data->size());
+    }
+    const std::optional<std::size_t> size = clipboard.dataSize(formatNumber);
+    if (!size)
+        return std::nullopt;
+    return static_cast<std::int64_t>(*size);
 }
 
 }  // namespace

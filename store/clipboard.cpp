@@ -19,8 +19,15 @@ ReadResult Clipboard::readUpTo(std::uint32_t format, std::size_t maxBytes) {
     if (!bytes)
         return {};
     if (bytes->size() > maxBytes)
-        return {ReadStatus::TooLarge, {}};
-    return {ReadStatus::Data, std::move(*bytes)};
+        return {ReadStatus::TooLarge, {}, nullptr};
+    return {ReadStatus::Data, std::move(*bytes), nullptr};
+}
+
+std::optional<std::size_t> Clipboard::dataSize(std::uint32_t format) {
+    std::optional<Bytes> bytes = data(format);
+    if (!bytes)
+        return std::nullopt;
+    return bytes->size();
 }
 
 void Clipboard::setData(std::uint32_t format, Bytes data) {

@@ -5,11 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/byte_stream.h"
+#include "store/spill_file.h"
 
 namespace corvanta {
 
@@ -28,6 +31,9 @@ enum class ReadStatus : std::uint8_t { Data, TooLarge, NoData };
 struct ReadResult {
     ReadStatus status = ReadStatus::NoData;
     Bytes data;
+    // A file holding the first spill->size() bytes of data, when the clipboard wrote them to
+    // its spill place as they arrived (long texts only); nothing otherwise.
+    std::shared_ptr<SpillFile> spill;
 };
 
 class Clipboard {
@@ -47,6 +53,15 @@ public:
     // that holds the bytes already (a snapshot) hands them over without a copy, and reads of
     // the format after that give nothing; others read as data() does.
     virtual std::optional<Bytes> takeData(std::uint32_t format) { return data(format); }
+    // Length of one format's data, or nothing as data() gives nothing. A clipboard that holds
+    // the bytes already (a snapshot) tells it without a copy; others read as data() does.
+    virtual std::optional<std::size_t> dataSize(std::uint32_t format);
+    // The spill file of a format's data (see ReadResult) for the item that keeps the data:
+    // handed over once; nothing from clipboards that do not hold one.
+    virtual std::shared_ptr<SpillFile> takeSpill(std::uint32_t /*format*/) { return nullptr; }
+    // Where readUpTo writes a long text as it arrives, for clipboards that receive data in
+    // parts (none: nowhere, the default).
+    void setSpillPlace(SpillPlace place) { spillPlace_ = std::move(place); }
     // Data of one format when it is at most maxBytes long; TooLarge otherwise. Clipboards
     // that receive data in parts stop the transfer as soon as it passes maxBytes; this one
     // reads the whole data and then compares.
@@ -77,10 +92,12 @@ protected:
                                    Bytes /*data*/) {}
     // Called when the outermost close ends a sequence of sets: publish what was set.
     virtual void commit() {}
+    const SpillPlace& spillPlace() const { return spillPlace_; }
 
 private:
     int openCount_ = 0;
     bool emptied_ = false;
+    SpillPlace spillPlace_;
 };
 
 // Opens the clipboard for a scope; closes it on every way out.

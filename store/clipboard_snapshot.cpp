@@ -69,6 +69,11 @@ FetchPlan planFetch(const TAppProfile* profile, bool manual, std::size_t repeatT
 ClipboardSnapshot takeSnapshot(Clipboard& clipboard, const FetchPlan& plan) {
     ClipboardSnapshot snap;
     snap.id = plan.id;
+    struct SpillScope {
+        Clipboard& c;
+        ~SpillScope() { c.setSpillPlace({}); }
+    } spillScope{clipboard};
+    clipboard.setSpillPlace(plan.spill);
     try {
         ClipboardSession session(clipboard);
         if (clipboard.offersSecret()) {
@@ -92,6 +97,7 @@ ClipboardSnapshot takeSnapshot(Clipboard& clipboard, const FetchPlan& plan) {
             if (r.status == ReadStatus::Data) {
                 f.state = ClipboardSnapshot::State::Fetched;
                 f.data = std::move(r.data);
+                f.spill = std::move(r.spill);
             } else if (r.status == ReadStatus::TooLarge) {
                 f.state = ClipboardSnapshot::State::TooLarge;
             }
@@ -143,13 +149,28 @@ const ClipboardSnapshot::Format* SnapshotClipboard::find(std::uint32_t format) {
     return nullptr;
 }
 
+const ClipboardSnapshot::Format* SnapshotClipboard::fetched(std::uint32_t format) {
+    const ClipboardSnapshot::Format* f = find(format);
+    return f && f->state == ClipboardSnapshot::State::Fetched ? f : nullptr;
+}
+
+ClipboardSnapshot::Format* SnapshotClipboard::ownedFetched(std::uint32_t format) {
+    if (!owned_)
+        return nullptr;
+    const ClipboardSnapshot::Format* f = fetched(format);
+    if (!f)
+        return nullptr;
+    // fetched() looks in the shown snapshot, which is owned_.
+    return &owned_->formats[static_cast<std::size_t>(f - owned_->formats.data())];
+}
+
 std::optional<Bytes> SnapshotClipboard::data(std::uint32_t format) {
     if (!snapshot_) {
         ClipboardSession session(live_);
         return live_.data(format);
     }
-    const ClipboardSnapshot::Format* f = find(format);
-    if (!f || f->state != ClipboardSnapshot::State::Fetched)
+    const ClipboardSnapshot::Format* f = fetched(format);
+    if (!f)
         return std::nullopt;
     return f->data;
 }
@@ -157,13 +178,27 @@ std::optional<Bytes> SnapshotClipboard::data(std::uint32_t format) {
 std::optional<Bytes> SnapshotClipboard::takeData(std::uint32_t format) {
     if (!owned_)
         return data(format);
-    const ClipboardSnapshot::Format* f = find(format);
-    if (!f || f->state != ClipboardSnapshot::State::Fetched)
+    ClipboardSnapshot::Format* taken = ownedFetched(format);
+    if (!taken)
         return std::nullopt;
-    // find() looks in the shown snapshot, which is owned_.
-    auto& taken = owned_->formats[static_cast<std::size_t>(f - owned_->formats.data())];
-    taken.state = ClipboardSnapshot::State::NotFetched;
-    return std::move(taken.data);
+    taken->state = ClipboardSnapshot::State::NotFetched;
+    return std::move(taken->data);
+}
+
+std::shared_ptr<SpillFile> SnapshotClipboard::takeSpill(std::uint32_t format) {
+    ClipboardSnapshot::Format* taken = ownedFetched(format);
+    return taken ? std::move(taken->spill) : nullptr;
+}
+
+std::optional<std::size_t> SnapshotClipboard::dataSize(std::uint32_t format) {
+    if (!snapshot_) {
+        ClipboardSession session(live_);
+        return live_.dataSize(format);
+    }
+    const ClipboardSnapshot::Format* f = fetched(format);
+    if (!f)
+        return std::nullopt;
+    return f->data.size();
 }
 
 ReadResult SnapshotClipboard::readUpTo(std::uint32_t format, std::size_t maxBytes) {
@@ -173,9 +208,9 @@ ReadResult SnapshotClipboard::readUpTo(std::uint32_t format, std::size_t maxByte
     }
     const ClipboardSnapshot::Format* f = find(format);
     if (f && f->state == ClipboardSnapshot::State::TooLarge)
-        return {ReadStatus::TooLarge, {}};
+        return {ReadStatus::TooLarge, {}, nullptr};
     if (f && f->state == ClipboardSnapshot::State::Fetched && f->data.size() > maxBytes)
-        return {ReadStatus::TooLarge, {}};
+        return {ReadStatus::TooLarge, {}, nullptr};
     return Clipboard::readUpTo(format, maxBytes);
 }
 

@@ -25,6 +25,8 @@ struct FetchPlan {
         std::size_t maxBytes;  // kNoCap: only the reader's own limit applies
     };
     std::vector<Cap> caps;
+    // Where a long text is also written as it arrives, for its item to take over.
+    SpillPlace spill;
 
     static constexpr std::size_t kNoCap = static_cast<std::size_t>(-1);
     // The cap of a format name; nothing when the format is not to be fetched.
@@ -51,14 +53,16 @@ struct ClipboardSnapshot {
         std::string registeredName;  // the name of a registered number (0xC000 up), else empty
         State state = State::NotFetched;
         Bytes data;
+        std::shared_ptr<SpillFile> spill;  // the data in a file as well (long texts)
     };
     std::uint64_t id = 0;  // the plan's
     bool secret = false;   // marked secret: nothing else was read
     std::vector<Format> formats;
 };
 
-// Reads the clipboard's current content as the plan says. Opens the clipboard for the reads
-// and closes it on every way out; a clipboard that throws gives the formats read so far.
+// Reads the clipboard's current content as the plan says, with the plan's spill place. Opens
+// the clipboard for the reads and closes it on every way out; a clipboard that throws gives
+// the formats read so far.
 ClipboardSnapshot takeSnapshot(Clipboard& clipboard, const FetchPlan& plan);
 
 // A read-only clipboard for the capture pass: the content of a snapshot while one is shown,
@@ -78,6 +82,9 @@ public:
     std::vector<std::uint32_t> formats() override;
     std::optional<Bytes> data(std::uint32_t format) override;
     std::optional<Bytes> takeData(std::uint32_t format) override;
+    std::optional<std::size_t> dataSize(std::uint32_t format) override;
+    // From a snapshot shown with showOwned only.
+    std::shared_ptr<SpillFile> takeSpill(std::uint32_t format) override;
     // Compares the size first: a format beyond maxBytes is not copied.
     ReadResult readUpTo(std::uint32_t format, std::size_t maxBytes) override;
     std::optional<std::string> registeredName(std::uint32_t format) override;
@@ -90,6 +97,10 @@ protected:
 
 private:
     const ClipboardSnapshot::Format* find(std::uint32_t format);
+    // The shown snapshot's format while its bytes are there (fetched, not taken).
+    const ClipboardSnapshot::Format* fetched(std::uint32_t format);
+    // The same in a snapshot shown with showOwned, for taking its bytes.
+    ClipboardSnapshot::Format* ownedFetched(std::uint32_t format);
 
     Clipboard& live_;
     const ClipboardSnapshot* snapshot_ = nullptr;

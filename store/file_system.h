@@ -120,6 +120,13 @@ public:
     // Opens path for appending (the journal): created owner-only when missing, never through
     // a link; throws "Cannot create file %s".
     virtual std::unique_ptr<AppendFile> openAppend(const std::string& path) = 0;
+    // Creates path as a new owner-only file for appending, never through a link: nothing
+    // when the name exists; throws "Cannot create file %s" on any other failure.
+    virtual std::unique_ptr<AppendFile> createAppend(const std::string& path) = 0;
+    // Gives the file at from the name to, which must be free: false, touching nothing, when
+    // to exists (a file, a link or a folder); throws "Cannot create file %s" (to) on any
+    // other failure.
+    virtual bool moveToFreeName(const std::string& from, const std::string& to) = 0;
     // Flushes the file or folder at path to the disk, not through a link; false when it
     // cannot be opened or flushed.
     virtual bool syncPath(const std::string& path) = 0;

@@ -8,6 +8,7 @@
 
 #include "store/general_clip_item.h"
 #include "store/picture_clip_item.h"
+#include "store/spill_file.h"
 #include "store/text_clip_item.h"
 
 namespace corvanta {
@@ -83,10 +84,12 @@ int recoveredCategory(ClipStore& store) {
 
 }  // namespace
 
-void numberAboveItemFiles(StoreEnv& env) {
+void settleDataFolder(StoreEnv& env) {
     for (const std::string& entry : env.files.listDirectory(env.dataDir)) {
         if (std::optional<ItemFileName> name = parseItemFileName(entry))
             env.noteItemFileNumber(name->number);
+        else if (isSpillFileName(entry))
+            env.files.removeFile(env.dataDir + "/" + entry);
     }
 }
 

@@ -11,8 +11,9 @@ inline constexpr const char* kRecoveredCategoryName = "Recovered";
 inline constexpr const char* kRecoveredProgramName = "(recovered)";
 
 // Moves LastItemNumber up to the highest number of the item files in DataDir, so that a new
-// item never takes the name of a file that is there, whatever the index said.
-void numberAboveItemFiles(StoreEnv& env);
+// item never takes the name of a file that is there, whatever the index said, and removes
+// the spill files of transfers that a crash cut short (one listing of the folder for both).
+void settleDataFolder(StoreEnv& env);
 
 // The clips of the store: its distinct capture times over all pages.
 int countClips(const ClipStore& store);

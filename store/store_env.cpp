@@ -95,12 +95,24 @@ std::string StoreEnv::itemFileOrThrow(const OptString& stored, ItemFileType type
     return *path;
 }
 
-std::string StoreEnv::createItemFile(std::int32_t& number, ItemFileType type, const Bytes& data) {
+std::string StoreEnv::createItemFile(std::int32_t& number, ItemFileType type, const Bytes& data,
+                                     SpillFile* spill) {
+    if (spill && (!spill->usable() || spill->size() != data.size()))
+        spill = nullptr;
     std::string path;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         if (attempt > 0)
             number = nextItemNumber();
         path = itemFilePath(number, type);
+        if (spill) {
+            try {
+                if (spill->moveTo(path))
+                    return path;
+                continue;  // the name is taken
+            } catch (const FileError&) {
+                spill = nullptr;  // the bytes are written instead
+            }
+        }
         if (files.createNewFile(path, data))
             return path;
     }

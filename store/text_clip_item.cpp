@@ -71,27 +71,31 @@ void TTextClipItem::SkipStream(ByteReader& in) {
 std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromClipboard(
     StoreEnv& env, Clipboard& clipboard, CompactString caption, CompactString program, double time,
     std::uint16_t formatIndex) {
-    // The captured bytes are the item's own from here: a long text goes to its file from them.
+    // The captured bytes are the item's own from here: a long text goes to its file from them,
+    // or its spill file, written while it arrived, becomes that file.
+    const std::shared_ptr<SpillFile> spill = clipboard.takeSpill(kFormatText);
     std::optional<Bytes> data = clipboard.takeData(kFormatText);
     if (!data)
         throw std::runtime_error("Null Text Handle");
     if (data->empty())
         throw std::runtime_error("Bad Text Pointer");
     std::string_view block(reinterpret_cast<const char*>(data->data()), data->size());
-    return Create(env, block, &*data, std::move(caption), std::move(program), time, formatIndex);
+    return Create(env, block, &*data, spill.get(), std::move(caption), std::move(program), time,
+                  formatIndex);
 }
 
 std::unique_ptr<TTextClipItem> TTextClipItem::CreateFromBlock(StoreEnv& env, std::string_view block,
                                                               CompactString caption,
                                                               CompactString program, double time,
                                                               std::uint16_t formatIndex) {
-    return Create(env, block, nullptr, std::move(caption), std::move(program), time, formatIndex);
+    return Create(env, block, nullptr, nullptr, std::move(caption), std::move(program), time,
+                  formatIndex);
 }
 
 std::unique_ptr<TTextClipItem> TTextClipItem::Create(StoreEnv& env, std::string_view block,
-                                                     Bytes* owned, CompactString caption,
-                                                     CompactString program, double time,
-                                                     std::uint16_t formatIndex) {
+                                                     Bytes* owned, SpillFile* spill,
+                                                     CompactString caption, CompactString program,
+                                                     double time, std::uint16_t formatIndex) {
     std::unique_ptr<TTextClipItem> item(
         new TTextClipItem(env, std::move(caption), std::move(program), time, formatIndex));
     const std::size_t length = measureTextLength(block);
@@ -102,7 +106,8 @@ std::unique_ptr<TTextClipItem> TTextClipItem::Create(StoreEnv& env, std::string_
             if (owned) {
                 // Cut to the text in place: the views of the block stay valid.
                 owned->resize(length);
-                item->FileName = env.createItemFile(item->ItemNumber, ItemFileType::Text, *owned);
+                item->FileName =
+                    env.createItemFile(item->ItemNumber, ItemFileType::Text, *owned, spill);
             } else {
                 item->FileName =
                     env.createItemFile(item->ItemNumber, ItemFileType::Text, toBytes(text));

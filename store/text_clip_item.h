@@ -90,11 +90,12 @@ private:
         : TClipItem(env, std::move(caption), std::move(program), time, formatIndex) {}
     TTextClipItem(StoreEnv& env, ByteReader& in);
     // CreateFromBlock's work. `owned` (or nullptr) holds the block's bytes and may be cut: a
-    // long text is written to its file from it, without a copy.
+    // long text is written to its file from it, without a copy, or its spill file (or
+    // nullptr), when that holds the text, becomes the item file.
     static std::unique_ptr<TTextClipItem> Create(StoreEnv& env, std::string_view block,
-                                                 Bytes* owned, CompactString caption,
-                                                 CompactString program, double time,
-                                                 std::uint16_t formatIndex);
+                                                 Bytes* owned, SpillFile* spill,
+                                                 CompactString caption, CompactString program,
+                                                 double time, std::uint16_t formatIndex);
     TTextClipItem(StoreEnv& env, std::int32_t itemNumber, double time, CompactString program)
         : TClipItem(env, itemNumber, time, std::move(program)) {}
     // Preview := preview, sharing TextData's block when the text starts with it.

@@ -88,6 +88,17 @@ std::unique_ptr<AppendFile> PosixFileSystem::openAppend(const std::string& path)
     return std::make_unique<PosixAppendFile>(fd, path, st.st_size);
 }
 
+std::unique_ptr<AppendFile> PosixFileSystem::createAppend(const std::string& path) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return nullptr;
+        throw FileError("Cannot create file " + path, systemText(errno));
+    }
+    return std::make_unique<PosixAppendFile>(fd, path, 0);
+}
+
 bool PosixFileSystem::syncPath(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -271,6 +272,23 @@ std::optional<std::string> PosixFileSystem::moveAside(const std::string& from,
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool PosixFileSystem::moveToFreeName(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        throwCreate(to, errno);
+    // link() fails when the name is taken, so nothing there is ever replaced.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        throwCreate(to, errno);
+    }
+    ::unlink(from.c_str());
+    return true;
 }
 
 void PosixFileSystem::makeDirectory(const std::string& path) {

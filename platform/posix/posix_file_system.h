@@ -32,6 +32,10 @@ public:
     std::optional<FileFacts> examine(const std::string& path) override;
     // In posix_append_file.cpp.
     std::unique_ptr<AppendFile> openAppend(const std::string& path) override;
+    std::unique_ptr<AppendFile> createAppend(const std::string& path) override;
+    // renameat2 with RENAME_NOREPLACE; a link and an unlink where the file system has no
+    // such rename.
+    bool moveToFreeName(const std::string& from, const std::string& to) override;
     bool syncPath(const std::string& path) override;
 };
 

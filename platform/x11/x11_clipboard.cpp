@@ -54,6 +54,7 @@ struct Fetched {
     Atom type = None;
     int format = 8;
     Bytes data;  // items of format 16 and 32 packed as 2 and 4 bytes in host order
+    std::shared_ptr<SpillFile> spill;  // the data in a file as well: see fetch()
 };
 
 enum class Fetch { Ok, Refused, Failed, TooLarge };
@@ -419,13 +420,16 @@ struct X11Clipboard::Impl {
     //
     // A transfer that passes cap bytes is stopped (TooLarge). Within bounded reads an owner
     // that let one request time out is not asked again while its content stays, and no
-    // request is sent once the reads have ended.
-    Fetch fetch(Atom target, std::shared_ptr<Fetched>& out, std::size_t cap = kMaxTransfer) {
+    // request is sent once the reads have ended. With spillTo, an answer that comes in parts
+    // is also written to a spill file as the parts arrive (out->spill holds exactly
+    // out->data then); such an answer is not kept for a later read.
+    Fetch fetch(Atom target, std::shared_ptr<Fetched>& out, std::size_t cap = kMaxTransfer,
+                const SpillPlace* spillTo = nullptr) {
         const Window owner = XGetSelectionOwner(dpy, aClipboard);
         if (owning && owner == win) {
             auto own = std::make_shared<Fetched>();
             if (target == aTargets) {
-                *own = Fetched{XA_ATOM, 32, {}};
+                *own = Fetched{XA_ATOM, 32, {}, nullptr};
                 for (Atom a : offeredTargets()) {
                     const auto v = static_cast<std::uint32_t>(a);
                     const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
@@ -435,7 +439,7 @@ struct X11Clipboard::Impl {
                 const Offer* o = findOffer(target);
                 if (!o)
                     return Fetch::Refused;
-                *own = Fetched{o->type, 8, *o->data};
+                *own = Fetched{o->type, 8, *o->data, nullptr};
             }
             out = std::move(own);
             return Fetch::Ok;
@@ -458,7 +462,7 @@ struct X11Clipboard::Impl {
         if (readsEnded())
             return Fetch::Failed;
         auto fetched = std::make_shared<Fetched>();
-        const Fetch r = fetchFromOwner(owner, target, *fetched, cap);
+        const Fetch r = fetchFromOwner(owner, target, *fetched, cap, spillTo);
         if (r == Fetch::Failed && timedOut) {
             timedOut = false;
             silentContent = key;
@@ -467,7 +471,8 @@ struct X11Clipboard::Impl {
             return r;
         // A notice that came in during the transfer may be of the content just read or of
         // the one after it: the answer is used once and not kept.
-        if (fetched->data.size() <= kMaxCachedAnswer && contentOf(owner) == cache.key)
+        if (fetched->data.size() <= kMaxCachedAnswer && !fetched->spill &&
+            contentOf(owner) == cache.key)
             cache.answers[target] = fetched;
         out = std::move(fetched);
         return Fetch::Ok;
@@ -527,7 +532,8 @@ struct X11Clipboard::Impl {
         return false;
     }
 
-    Fetch fetchFromOwner(Window owner, Atom target, Fetched& out, std::size_t cap) {
+    Fetch fetchFromOwner(Window owner, Atom target, Fetched& out, std::size_t cap,
+                         const SpillPlace* spillTo) {
         timedOut = false;
         if (!settleUnanswered(owner))
             return Fetch::Failed;
@@ -581,9 +587,14 @@ struct X11Clipboard::Impl {
         // reserved from the announced size as far as the cap allows (and a byte more for a
         // text's terminator). The announced size is only a lower bound: the buffer grows when
         // the owner sends more, and the running count is held against the cap as well.
+        // With a spill place each part also goes to a file while the owner prepares the next,
+        // so that the text's item file is written by the time the transfer ends; a file that
+        // cannot be made or written is dropped and the transfer goes on in memory.
         XDeleteProperty(dpy, win, prop);
         XFlush(dpy);
         Fetched whole;
+        if (spillTo)
+            whole.spill = SpillFile::create(*spillTo);
         const std::size_t limit = std::min(cap, kMaxTransfer);
         if (!announced.empty())
             whole.data.reserve(std::min<std::size_t>(announced[0], limit) + 1);
@@ -609,7 +620,12 @@ struct X11Clipboard::Impl {
             }
             if (whole.data.size() == before)
                 break;
+            if (whole.spill &&
+                !whole.spill->append(whole.data.data() + before, whole.data.size() - before))
+                whole.spill.reset();
         }
+        if (whole.spill && !whole.spill->finish())
+            whole.spill.reset();
         // An owner that announced far more than it sent leaves no idle reservation behind.
         const std::size_t size = whole.data.size();
         if (whole.data.capacity() - size > size / 8 + kReserveSlack) {
@@ -647,8 +663,11 @@ struct X11Clipboard::Impl {
     // A text answer of the given type as UTF-8 with one zero byte: UTF-8 (and Latin-1 or
     // unknown text that is plain ASCII or valid UTF-8) keeps its buffer, its trailing zeros
     // cut off in place; other encodings are converted.
-    Bytes utf8Text(Atom type, Bytes b) {
+    // The text in UTF-8 with one terminating zero; converted tells whether its bytes were
+    // changed beyond the trailing zeros.
+    Bytes utf8Text(Atom type, Bytes b, bool& converted) {
         const std::string_view view(reinterpret_cast<const char*>(b.data()), b.size());
+        converted = true;
         if (type == aCompoundText) {
             const std::optional<std::string> text =
                 x11::compoundTextToUtf8(dpy, aCompoundText, view);
@@ -657,6 +676,8 @@ struct X11Clipboard::Impl {
         } else if (type != aUtf8 && !isAscii(b) && (type == XA_STRING || !isValidUtf8(view))) {
             const std::string utf8 = latin1ToUtf8(view);
             b.assign(utf8.begin(), utf8.end());
+        } else {
+            converted = false;
         }
         b = withoutTrailingZeros(std::move(b));
         b.push_back(0);
@@ -1147,22 +1168,32 @@ ReadResult X11Clipboard::readUpTo(std::uint32_t format, std::size_t maxBytes) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
 
+    // Only the text is written to the spill place: its item keeps it in a file as received.
+    const bool text = format == kFormatText && !registeredAs;
+    const SpillPlace* spillTo = text && spillPlace().files ? &spillPlace() : nullptr;
     for (const Candidate& c : candidates) {
         std::shared_ptr<Fetched> f;
-        const Fetch r = d_->fetch(c.target, f, maxBytes);
+        const Fetch r = d_->fetch(c.target, f, maxBytes, spillTo);
         if (r == Fetch::Refused)
             continue;
         if (r == Fetch::Failed)
             return {};
         if (r == Fetch::TooLarge)
-            return {ReadStatus::TooLarge, {}};
+            return {ReadStatus::TooLarge, {}, nullptr};
         const Atom type = f->type;
+        std::shared_ptr<SpillFile> spill = std::move(f->spill);
         Bytes out = Impl::takeData(f);
-        if (format == kFormatText && !registeredAs)
-            out = d_->utf8Text(type, std::move(out));
+        if (text) {
+            bool converted = false;
+            out = d_->utf8Text(type, std::move(out), converted);
+            // The file holds the bytes as received: still the start of the text unless they
+            // were converted or lost more than one trailing zero.
+            if (spill && (converted || spill->size() > out.size()))
+                spill.reset();
+        }
         if (out.size() > maxBytes)
-            return {ReadStatus::TooLarge, {}};
-        return {ReadStatus::Data, std::move(out)};
+            return {ReadStatus::TooLarge, {}, nullptr};
+        return {ReadStatus::Data, std::move(out), std::move(spill)};
     }
     return {};
 }

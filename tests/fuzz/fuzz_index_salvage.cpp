@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ClipStore store;
     Bytes file(data, data + size);
     readIndex(env, file, store);
-    numberAboveItemFiles(env);
+    settleDataFolder(env);
 
     std::multiset<std::string> namedBefore;
     std::set<std::uint64_t> timesBefore;
