@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/posix/posix_file_system.h"
 #include "store/store_env.h"
@@ -75,18 +76,25 @@ private:
     std::string path_;
 };
 
-// Everything an item needs, over real files in a temporary data folder.
-struct TestEnv {
+// Everything an item needs, over files of the given kind (real ones, or real ones that fail
+// as told) in a temporary data folder.
+template <class Files>
+struct BasicTestEnv {
     TempDir dir;
-    PosixFileSystem files;
+    Files files;
     FixedClock clock;
     FixedLocale locale;
     FakePictureIo pictures{files};
     StoreEnv env{files, clock, locale, pictures};
-    TestEnv() { env.dataDir = dir.path(); }
+    BasicTestEnv() { env.dataDir = dir.path(); }
 };
+using TestEnv = BasicTestEnv<PosixFileSystem>;
 
 Bytes bytesOf(const std::string& s);
 std::string stringOf(const Bytes& b);
+// The whole content of a file; empty when it cannot be read.
+std::string readText(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& dir);
 
 }  // namespace corvanta::testing

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "store/app_profile.h"
 #include "store/clip_store.h"
+#include "store/spill_file.h"
 #include "store/text_clip_item.h"
 #include "tests/fakes/fake_env.h"
 #include "tests/system/program_test_support.h"
@@ -90,6 +92,15 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         owner_ = std::make_unique<Child>(argv, env(), true);
         ASSERT_EQ(owner_->readLine(), "owned");
+    }
+
+    // The spill files in the data folder: parts of long texts still arriving, or left over.
+    std::size_t spillFiles() const {
+        std::size_t n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dataDir(), ec))
+            n += isSpillFileName(e.path().filename().string());
+        return n;
     }
 
     std::size_t textFiles() const {
@@ -195,6 +206,32 @@ TEST_P(LargeIncrText, IsStoppedAtTheProfileLimitAndNotCaptured) {
     copyAndAwaitCapture(text);
     EXPECT_EQ(endAndReadTexts(), std::vector<std::string>{text});
     EXPECT_LT(bytesSent(logLines()), std::size_t{20} << 20);
+    // What arrived of the stopped transfer was written to a spill file, which went with it.
+    EXPECT_EQ(spillFiles(), 0u);
+}
+
+// A text of several megabytes, which xclip sends in parts, is written to the data folder as
+// it arrives and that file becomes its item file; the part a crash left there goes at start.
+TEST_F(CaptureSystemTest, ALongTextIsCapturedWholeAndLeavesNoPartsBehind) {
+    TAppList profiles = defaultProfiles();
+    for (TClipBoardFormat& f : profiles.FindProfile("")->Formats) {
+        if (f.Name == std::string("Text"))
+            f.LimitK = 16384;
+    }
+    const Bytes profileBytes = writeProfiles(profiles);
+    writeFile(programFile("corvanta.prf"), std::string(profileBytes.begin(), profileBytes.end()));
+    fs::create_directories(dataDir());
+    fs::permissions(dataDir(), fs::perms::owner_all, fs::perm_options::replace);
+    writeFile(dataDir() + "/capture-1.part", "cut short by a crash");
+    startCorvanta();
+    EXPECT_EQ(spillFiles(), 0u);
+
+    std::string text;
+    for (int line = 0; text.size() < (std::size_t{6} << 20); ++line)
+        text += "line " + std::to_string(line) + " of a long text\n";
+    copyAndAwaitCapture(text);
+    EXPECT_EQ(spillFiles(), 0u);
+    EXPECT_EQ(endAndReadTexts(), std::vector<std::string>{text});
 }
 
 constexpr std::size_t k100MB = std::size_t{100} << 20;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_file_system.h"
 #include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_clipboard_reader.h"
 #include "tests/system/x11_test_support.h"
@@ -62,7 +63,11 @@ class X11ClipboardReaderTest : public ::testing::Test {
 protected:
     X11ClipboardReaderTest() {
         clip.onChange = [this](bool) { ++notices; };
+        files.makeDirectory(dataDir);
     }
+
+    // What the data folder holds: the spill files of the captures (nothing else goes there).
+    std::vector<std::string> dataFiles() { return files.listDirectory(dataDir); }
 
     // Starts the owner and waits for its change notice on the test's connection.
     void startOwner(const std::vector<std::string>& args) {
@@ -78,6 +83,8 @@ protected:
         FetchPlan p;
         p.id = ++lastId;
         p.caps = std::move(caps);
+        // As the program's plans: a long text is written to the data folder as it arrives.
+        p.spill = SpillPlace{&files, dataDir};
         return p;
     }
 
@@ -101,6 +108,8 @@ protected:
     x11test::XServer server;
     x11test::TempDir dir;
     std::string log = dir.file("owner.log");
+    PosixFileSystem files;
+    std::string dataDir = dir.file("data");
     X11Clipboard clip{server.display().c_str()};
     X11ClipboardReader reader{server.display().c_str()};
     int notices = 0;
@@ -131,6 +140,8 @@ TEST_F(X11ClipboardReaderTest, ADrippingTransferEndsAtTheCapturesDeadline) {
     EXPECT_EQ(text->state, ClipboardSnapshot::State::NotFetched);
     // The snapshot came while the owner still had parts to send.
     EXPECT_EQ(countStarting(lines(log), "done"), 0u);
+    // What had arrived of the text was written to a spill file, which went with the transfer.
+    EXPECT_TRUE(dataFiles().empty());
 }
 
 struct IncrCase {
@@ -155,6 +166,12 @@ TEST_P(IncrTransferTest, StopsOnceItPassesTheCap) {
     EXPECT_EQ(text->state, c.state);
     if (c.state == ClipboardSnapshot::State::Fetched) {
         EXPECT_EQ(text->data.size(), c.size + 1);  // and the zero byte
+        ASSERT_TRUE(text->spill);
+        EXPECT_EQ(text->spill->size(), c.size);
+        EXPECT_EQ(dataFiles().size(), 1u);
+    } else {
+        // A transfer stopped at the cap leaves no spill file behind.
+        EXPECT_TRUE(dataFiles().empty());
     }
     EXPECT_LE(bytesSent(lines(log)), c.mostSent);
 }
@@ -201,7 +218,7 @@ TEST_P(WholeIncrTransferTest, ArrivesByteForByteInABufferOfItsOwnSize) {
     FetchPlan p = plan({{"Text", FetchPlan::kNoCap}});
     p.manual = true;
     reader.fetch(p);
-    const std::optional<ClipboardSnapshot> s = awaitSnapshot();
+    std::optional<ClipboardSnapshot> s = awaitSnapshot();
     ASSERT_TRUE(s) << "the capture never ended";
     const auto* text = formatOf(*s, kFormatText);
     ASSERT_TRUE(text);
@@ -213,6 +230,17 @@ TEST_P(WholeIncrTransferTest, ArrivesByteForByteInABufferOfItsOwnSize) {
     EXPECT_EQ(differ.first, expected.end())
         << "first wrong byte at " << (differ.first - expected.begin());
     EXPECT_LE(text->data.capacity(), 2 * expected.size() + (std::size_t{1} << 20));
+    // The spill file holds the text as it arrived, without the zero byte, and goes with the
+    // snapshot when no item takes it.
+    ASSERT_TRUE(text->spill);
+    EXPECT_TRUE(text->spill->usable());
+    EXPECT_EQ(text->spill->size(), c.size);
+    const Bytes spilled = files.readFile(text->spill->path());
+    EXPECT_TRUE(
+        std::equal(spilled.begin(), spilled.end(), text->data.begin(), text->data.end() - 1));
+    EXPECT_EQ(dataFiles().size(), 1u);
+    s.reset();
+    EXPECT_TRUE(dataFiles().empty());
 }
 
 constexpr std::size_t k10MB = std::size_t{10} << 20;

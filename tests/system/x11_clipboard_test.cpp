@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/posix_file_system.h"
 #include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_error_trap.h"
 #include "tests/system/x11_test_support.h"
@@ -481,6 +482,60 @@ TEST_F(X11ClipboardTest, ReadsFiveMegabytesOfTextThroughIncr) {
     ASSERT_EQ(got->size(), big.size() + 1);
     EXPECT_TRUE(text(got) == big + std::string(1, '\0'));
 }
+
+// A long text read with a spill place is also written there as its parts arrive. The file
+// is handed on only while it holds the start of the text as it is stored: not after a
+// conversion to UTF-8, nor when more than one trailing zero was cut off, and never for
+// another format.
+struct SpillCase {
+    const char* name;
+    const char* target;
+    std::string sent;
+    bool asText;  // read as the text (else as the target's registered format)
+    std::optional<std::size_t> spilled;  // the spill file's size, or no spill file
+};
+
+class SpilledText : public X11ClipboardTest, public ::testing::WithParamInterface<SpillCase> {};
+
+TEST_P(SpilledText, IsHandedOnOnlyAsTheStartOfTheStoredText) {
+    const SpillCase& c = GetParam();
+    PosixFileSystem files;
+    const std::string folder = dir.file("data");
+    files.makeDirectory(folder);
+    xclipIn(c.target, c.sent);
+    clip->setSpillPlace(SpillPlace{&files, folder});
+    const std::uint32_t format = c.asText ? 1 : clip->registerFormat(c.target);
+    ReadResult r = clip->readUpTo(format, std::size_t{64} << 20);
+    clip->setSpillPlace({});
+    ASSERT_EQ(r.status, ReadStatus::Data);
+    if (!c.spilled) {
+        EXPECT_FALSE(r.spill);
+        EXPECT_TRUE(files.listDirectory(folder).empty());
+        return;
+    }
+    ASSERT_TRUE(r.spill);
+    EXPECT_EQ(r.spill->size(), *c.spilled);
+    const Bytes spilled = files.readFile(r.spill->path());
+    ASSERT_LE(spilled.size(), r.data.size());
+    EXPECT_TRUE(std::equal(spilled.begin(), spilled.end(), r.data.begin()));
+    r.spill.reset();
+    EXPECT_TRUE(files.listDirectory(folder).empty());
+}
+
+const std::size_t kSpillSize = 5 * 1024 * 1024;  // more than one request: xclip uses INCR
+
+INSTANTIATE_TEST_SUITE_P(
+    X11Clipboard, SpilledText,
+    ::testing::Values(SpillCase{"Utf8", "UTF8_STRING", largeText(kSpillSize), true, kSpillSize},
+                      SpillCase{"Utf8WithItsZero", "UTF8_STRING",
+                                largeText(kSpillSize) + std::string(1, '\0'), true, kSpillSize + 1},
+                      SpillCase{"Utf8WithTwoZeros", "UTF8_STRING",
+                                largeText(kSpillSize) + std::string(2, '\0'), true, std::nullopt},
+                      SpillCase{"Latin1", "STRING", largeText(kSpillSize) + "\xe9t\xe9", true,
+                                std::nullopt},
+                      SpillCase{"ARegisteredFormat", "application/x-long", largeText(kSpillSize),
+                                false, std::nullopt}),
+    [](const ::testing::TestParamInfo<SpillCase>& i) { return std::string(i.param.name); });
 
 TEST_F(X11ClipboardTest, AnOwnerThatVanishesInsideAnIncrTransferGivesNothing) {
     offer({{"UTF8_STRING", "never sent"}}, "--incr-vanish");

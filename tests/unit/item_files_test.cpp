@@ -31,12 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::bytesOf;
+using testing::namesIn;
+using testing::readText;
 using testing::stringOf;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -51,14 +48,6 @@ std::unique_ptr<TTextClipItem> captureText(StoreEnv& env, const std::string& tex
                                            double time = 739000.5) {
     return TTextClipItem::CreateFromBlock(env, text, std::string("Editor"), std::string("edit"),
                                           time, 0);
-}
-
-std::vector<std::string> namesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void setModified(const std::string& path, std::int64_t unixSeconds) {

@@ -19,12 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::bytesOf;
+using testing::readText;
 using testing::stringOf;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct TakenCase {
     const char* name;

@@ -22,6 +22,7 @@
 
 namespace corvanta {
 namespace {
+using testing::readText;
 
 using testing::bytesOf;
 
@@ -230,11 +231,6 @@ public:
 private:
     Log& log_;
 };
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
