@@ -96,9 +96,9 @@ struct StoreEnv {
     // Creates the new item file for number, never replacing a file: a name that is taken
     // (by a file, a link or a folder) is skipped, and number moves on to the next free item
     // number. Returns the file's path; throws FileError (nothing left behind) when the file
-    // cannot be written or the numbers are used up. A finished spill file that holds exactly
-    // data is moved to the name instead of writing data again; if it cannot be moved, data is
-    // written.
+    // cannot be written or the numbers are used up. A finished spill file of data's length
+    // (a spill holds the start of the same bytes, so then all of them) is moved to the name
+    // instead of writing data again; if it cannot be moved, data is written.
     std::string createItemFile(std::int32_t& number, ItemFileType type, const Bytes& data,
                                SpillFile* spill = nullptr);
 };
